@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app_log/app_log.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::app_log {
 namespace {
@@ -14,17 +15,6 @@ Level frontend_level(std::string_view level_text) {
   if (level_text == "error") return Level::Error;
   if (level_text == "warn") return Level::Warn;
   return Level::Info;
-}
-
-// The first `count` characters of UTF-8 text; a character is counted at its lead byte, so a
-// cut never splits one.
-std::string_view first_characters(std::string_view text, std::size_t count) {
-  std::size_t characters = 0;
-  for (std::size_t index = 0; index < text.size(); ++index) {
-    const bool is_lead_byte = (static_cast<unsigned char>(text[index]) & 0xC0) != 0x80;
-    if (is_lead_byte && characters++ == count) return text.substr(0, index);
-  }
-  return text;
 }
 
 std::string replace_crlf_pairs(std::string_view text, std::string_view replacement) {
@@ -61,7 +51,7 @@ void write_frontend_log(std::string_view level_text, std::string_view message) {
   // Tested before the message is cut or rewritten: a switched-off log costs nothing.
   if (!would_log(level, targets::app_log)) return;
   const std::string one_line = replace_line_breaks(
-      replace_crlf_pairs(first_characters(message, frontend_message_characters), line_break_replacement),
+      replace_crlf_pairs(qvd::first_characters(message, frontend_message_characters), line_break_replacement),
       line_break_replacement);
   detail::format_and_log(level, targets::app_log, "[frontend] {}", one_line);
 }

@@ -60,5 +60,31 @@ TEST(Utf8Test, TellsWellFormedFromMalformed) {
   for (const auto& [bytes, valid] : cases) EXPECT_EQ(is_valid_utf8(bytes), valid) << testing::PrintToString(bytes);
 }
 
+TEST(OutsideTextTest, EscapesEveryControlCharacterAndRepairsUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain /home/a b.json", "plain /home/a b.json"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"line\nforged [ERROR] line", "line\\nforged [ERROR] line"},
+      {"\r\t\x1B[31m\x7F", "\\r\\t\\x1B[31m\\x7F"},
+      {"c1 \xC2\x85 next", "c1 \\u0085 next"},
+      {"\xC2\xA0\u3000\u65E5\xF0\x9F\x94\x91", "\xC2\xA0\u3000\u65E5\xF0\x9F\x94\x91"},
+      {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(escape_control_characters(text), escaped) << testing::PrintToString(text);
+}
+
+TEST(OutsideTextTest, QuotesAShortPrefixAndMarksTheCut) {
+  EXPECT_EQ(quoted_prefix("short"), "short");
+  EXPECT_EQ(quoted_prefix(std::string(200, 'x')), std::string(200, 'x'));
+  EXPECT_EQ(quoted_prefix(std::string(1 << 20, 'x')), std::string(200, 'x') + "…");
+  // Characters, not bytes: a cut never splits a character.
+  std::string japanese;
+  for (int i = 0; i < 300; ++i) japanese += "\u9375";
+  std::string expected;
+  for (int i = 0; i < 200; ++i) expected += "\u9375";
+  EXPECT_EQ(quoted_prefix(japanese), expected + "…");
+  EXPECT_EQ(quoted_prefix("ab\ncd", 3), "ab\\n…");
+}
+
 }  // namespace
 }  // namespace qvd

@@ -21,4 +21,18 @@ std::string to_valid_utf8(std::string_view text);
 // not valid UTF-8 is only trimmed up to the first invalid sequence on each side.
 std::string_view trim_white_space(std::string_view text);
 
+// The first `count` characters of UTF-8 text; a character is counted at its lead byte, so a
+// cut never splits one.
+std::string_view first_characters(std::string_view text, std::size_t count);
+
+// Outside text made safe for one log line or error text: invalid UTF-8 becomes U+FFFD, and C0
+// controls, DEL and C1 controls become visible escapes ("\n", "\r", "\t", "\x00", "\u0085"),
+// so a NUL or a line break from a page, a key or a file cannot cut or forge a line.
+std::string escape_control_characters(std::string_view text);
+
+// How errors and log lines quote outside text: at most `max_characters` characters, escaped as
+// above, with "…" appended when the text was longer. A megabyte-long name is not echoed whole.
+inline constexpr std::size_t kQuotedPrefixCharacters = 200;
+std::string quoted_prefix(std::string_view text, std::size_t max_characters = kQuotedPrefixCharacters);
+
 }  // namespace qvd
