@@ -56,6 +56,29 @@ void read_optional(const json& entry, const char* name, std::optional<T>& target
   if (entry.contains(name)) target = entry.at(name).get<T>();
 }
 
+// A member the shape does not model, as the CBOR the key sent. The fixture file writes CBOR maps
+// as JSON objects, so their keys are texts.
+qvd::cbor::Value cbor_from_json(const json& value) {
+  using qvd::cbor::Value;
+  switch (value.type()) {
+    case json::value_t::boolean: return Value::boolean(value.get<bool>());
+    case json::value_t::number_unsigned: return Value(Value::Storage(qvd::cbor::Unsigned{value.get<std::uint64_t>()}));
+    case json::value_t::number_integer: return Value::integer(value.get<std::int64_t>());
+    case json::value_t::string: return Value::text(value.get<std::string>());
+    case json::value_t::array: {
+      qvd::cbor::Array items;
+      for (const auto& item : value) items.push_back(cbor_from_json(item));
+      return Value::array(std::move(items));
+    }
+    case json::value_t::object: {
+      qvd::cbor::Map entries;
+      for (const auto& [name, item] : value.items()) entries.emplace_back(Value::text(name), cbor_from_json(item));
+      return Value::map(std::move(entries));
+    }
+    default: throw std::invalid_argument("fixture value has no CBOR form here: " + value.dump());
+  }
+}
+
 void read_other_member(const std::string& name, const json& value, InfoShape& info) {
   const auto key = std::stoul(name.substr(0, name.find(' ')), nullptr, 16);
   switch (key) {
@@ -67,7 +90,7 @@ void read_other_member(const std::string& name, const json& value, InfoShape& in
       info.certifications = std::move(certifications);
       return;
     }
-    default: throw std::invalid_argument("fixture member not modelled: " + name);
+    default: info.other_members.emplace_back(key, cbor_from_json(value)); return;
   }
 }
 

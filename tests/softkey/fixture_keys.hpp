@@ -3,6 +3,8 @@
 // run a test over.
 
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,13 +21,18 @@ inline qvd::Result<KeyConfig> fixture_key(std::string_view entry_id) {
   return KeyConfig::from_fixture(real_getinfo_file(), entry_id);
 }
 
-// The presets, then every raw fixture entry. A fixture file that cannot be read adds no cases;
-// the softkey tests check that it can.
+// Test parameters are made before any test runs: a fixture that cannot be read stops the test
+// program with its reason instead of leaving the fixture cases out unnoticed.
+template <class T>
+T fixture_or_stop(qvd::Result<T> read) {
+  if (!read) throw std::runtime_error("fixture: " + read.error());
+  return std::move(*read);
+}
+
+// The presets, then every raw fixture entry.
 inline std::vector<InfoCase> all_info_cases() {
   auto cases = preset_info_cases();
-  if (auto fixtures = fixture_info_cases(real_getinfo_file())) {
-    for (auto& entry : *fixtures) cases.push_back(std::move(entry));
-  }
+  for (auto& entry : fixture_or_stop(fixture_info_cases(real_getinfo_file()))) cases.push_back(std::move(entry));
   return cases;
 }
 

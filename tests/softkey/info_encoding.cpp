@@ -77,8 +77,8 @@ Value certifications_value(const std::vector<std::pair<std::string, std::uint64_
 
 std::vector<std::uint8_t> encode_info(const InfoShape& info) {
   // Each member as (key, encoded value), collected in ascending key order.
-  std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> members;
-  auto add = [&members](std::uint8_t key, const Value& value) { members.emplace_back(key, qvd::cbor::encode(value)); };
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> members;
+  auto add = [&members](std::uint64_t key, const Value& value) { members.emplace_back(key, qvd::cbor::encode(value)); };
   auto add_number = [&add](std::uint8_t key, const std::optional<std::uint64_t>& number) {
     if (number) add(key, unsigned_value(*number));
   };
@@ -103,6 +103,8 @@ std::vector<std::uint8_t> encode_info(const InfoShape& info) {
   add_number(0x12, info.uv_modality);
   if (info.certifications) add(0x13, certifications_value(*info.certifications));
   add_number(0x14, info.remaining_discoverable_credentials);
+  for (const auto& [key, value] : info.other_members) add(key, value);
+  std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   std::vector<std::uint8_t> out;
   append_map_head(out, members.size());

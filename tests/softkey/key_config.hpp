@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "cbor/value.hpp"
 #include "qvd/result.hpp"
 #include "softkey/ctaphid_wire.hpp"
 
@@ -48,6 +49,8 @@ struct InfoShape {
   std::optional<std::uint64_t> uv_modality;                            // 0x12
   std::optional<std::vector<std::pair<std::string, std::uint64_t>>> certifications;  // 0x13
   std::optional<std::uint64_t> remaining_discoverable_credentials;     // 0x14
+  // Members this shape does not model (newer keys send 0x15 and up), carried through as sent.
+  std::vector<std::pair<std::uint64_t, qvd::cbor::Value>> other_members;
 
   // The first value listed under `name`, as a client that keeps the first of duplicates reads it.
   std::optional<bool> option(std::string_view name) const;

@@ -1,6 +1,10 @@
 // getInfo shapes: the encoding of typed shapes and the keys made from real keys' replies.
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,8 +85,7 @@ TEST_P(RawFixture, CapabilitiesFollowTheVersions) {
 }
 
 std::vector<std::string> raw_ids() {
-  auto ids = raw_fixture_ids(real_getinfo_file());
-  return ids ? *ids : std::vector<std::string>{};
+  return fixture_or_stop(raw_fixture_ids(real_getinfo_file()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, RawFixture, ::testing::ValuesIn(raw_ids()), [](const auto& info) {
@@ -90,6 +93,38 @@ INSTANTIATE_TEST_SUITE_P(Entries, RawFixture, ::testing::ValuesIn(raw_ids()), []
   std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return name;
 });
+
+// Newer keys send members this model does not know (CTAP 2.2: 0x16 attestationFormats, 0x18 and
+// up). Such an entry still makes a case, and its members reach the key's reply as sent.
+TEST(Fixtures, MembersTheShapeDoesNotModelAreCarriedThrough) {
+  InfoShape shape;
+  shape.versions = {"FIDO_2_1"};
+  shape.aaguid.fill(0xA5);
+  shape.other_members.emplace_back(0x16, qvd::cbor::Value::array({qvd::cbor::Value::text("packed"),
+                                                                   qvd::cbor::Value::text("none")}));
+  shape.other_members.emplace_back(0x1D, qvd::cbor::Value::integer(-3));
+  const Bytes raw = encode_info(shape);
+  std::string raw_hex;
+  for (const std::uint8_t byte : raw) {
+    raw_hex += "0123456789abcdef"[byte >> 4];
+    raw_hex += "0123456789abcdef"[byte & 0x0F];
+  }
+
+  const auto folder = std::filesystem::temp_directory_path() / ("fixtures-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "real-getinfo.json";
+  std::ofstream(file) << R"([{"entryId": "ctap22-like", "versions": ["FIDO_2_1"], "aaguid": ")"
+                      << "a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5" << R"(", "rawHex": ")"
+                      << raw_hex
+                      << R"(", "otherMembers": {"0x16 attestationFormats": ["packed", "none"], "0x1d unknown": -3}}])";
+
+  const auto cases = fixture_info_cases(file);
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(cases.ok()) << cases.error();
+  ASSERT_EQ(cases->size(), 1u);
+  EXPECT_EQ(cases->front().expected, shape);
+  EXPECT_EQ(info_reply_cbor(cases->front().config), raw);
+}
 
 TEST(Fixtures, EntriesWithoutARawReplyMakeNoKey) {
   for (const char* id : {"ctap2tool-solo-4.0.0", "no-such-entry"}) {

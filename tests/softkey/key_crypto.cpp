@@ -3,6 +3,7 @@
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -13,7 +14,11 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <source_location>
+
+#include "qvd/text.hpp"
 
 namespace softkey {
 namespace {
@@ -36,9 +41,15 @@ constexpr std::size_t kCoordinate = 32;
 
 // Failures here are programming errors of the model (OpenSSL refusing valid input), not outcomes
 // a test can provoke: stop loudly rather than answer with made-up bytes.
-void require(bool condition) {
-  if (!condition) std::abort();
+void require(bool condition, std::source_location where = std::source_location::current()) {
+  if (condition) return;
+  std::fprintf(stderr, "software key: OpenSSL refused a step at %s:%u: %s\n", where.file_name(), where.line(),
+               ERR_error_string(ERR_get_error(), nullptr));
+  std::abort();
 }
+
+// X.509 bounds a common name to 64 characters (ub-common-name).
+constexpr std::size_t kMaxCommonNameCharacters = 64;
 
 std::shared_ptr<EVP_PKEY> own(EVP_PKEY* key) { return std::shared_ptr<EVP_PKEY>(key, EVP_PKEY_free); }
 
@@ -221,7 +232,8 @@ Bytes EcKey::sign(std::span<const std::uint8_t> message) const {
   return signature;
 }
 
-Bytes EcKey::self_signed_certificate(std::string_view common_name) const {
+Bytes EcKey::self_signed_certificate(std::string_view name_text) const {
+  const std::string_view common_name = qvd::first_characters(name_text, kMaxCommonNameCharacters);
   Certificate certificate(X509_new());
   require(certificate != nullptr);
   X509_NAME* name = X509_get_subject_name(certificate.get());

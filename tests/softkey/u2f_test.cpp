@@ -303,6 +303,24 @@ TEST(U2fRegisterP1, AKeyThatKnowsOnlyP1ZeroAnswersIncorrectP1P2) {
   EXPECT_EQ(status_word(host.apdu(extended_apdu(kU2fRegister, 0x00, register_data()))), kSwNoError);
 }
 
+// Real keys carry serials of any length; the attestation certificate names the key by it.
+TEST(U2fSerial, AKeyWithALongSerialRegistersWithASignedCertificate) {
+  for (const std::size_t length : {39u, 40u, 64u, 200u}) {
+    FakeClock clock;
+    KeyConfig config = KeyConfig::u2f_only();
+    config.serial = std::string(length, '7');
+    SoftKey key(config, clock);
+    CtapHost host(key);
+    key.touch();
+    const Bytes response = host.apdu(extended_apdu(kU2fRegister, 0x03, register_data()));
+    ASSERT_EQ(status_word(response), kSwNoError) << length;
+    const auto registration = read_registration(data_of(response));
+    ASSERT_TRUE(registration.has_value()) << length;
+    const Bytes signed_data = concat({{0x00}, kApplication, kChallenge, registration->handle, registration->public_key});
+    EXPECT_TRUE(host::verify_with_certificate(registration->certificate, signed_data, registration->signature)) << length;
+  }
+}
+
 TEST_F(U2f, OrderedAnswersComeFirstThenTheKeyAnswersAgain) {
   key.answer_u2f(kU2fRegister, kSwIncorrectP1P2, 2);
   key.touch();
