@@ -2,6 +2,7 @@
 
 #include "platform/app_identity.hpp"
 #include "platform/opener_scope.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::platform {
 namespace {
@@ -21,8 +22,8 @@ qvd::Result<std::string> text_argument(std::string_view command, const Json& arg
 void open_url(std::string_view command, const Json& args, const Reply& reply, DesktopServices& desktop) {
   auto url = text_argument(command, args, "url");
   if (!url) return reply.error(url.error());
-  if (!opener_url_allowed(*url)) {
-    return reply.error("not allowed to open URL `" + *url + "`: only mailto:, tel:, http:// and https:// URLs are opened");
+  if (const std::optional<UrlRefusal> refusal = opener_url_refusal(*url)) {
+    return reply.error("not allowed to open URL `" + qvd::quoted_prefix(*url) + "`: " + std::string(url_refusal_reason(*refusal)));
   }
   desktop.open_url(std::move(*url), reply);
 }

@@ -69,6 +69,36 @@ TEST(ShellServices, OpenOnlyUrlsInsideTheScope) {
   EXPECT_EQ(desktop.opened, (std::vector<std::string>{"https://fidoalliance.org/", "mailto:support@example.com"}));
 }
 
+struct RefusedCase {
+  std::string argument;  // the URL or path
+  std::string error;
+};
+
+TEST(ShellServices, NameWhyAUrlIsRefusedAndQuoteItOnlyAsAShortEscapedPrefix) {
+  const std::string long_url = "https://example.com/" + std::string(5000, 'a');
+  const RefusedCase kCases[] = {
+      {"javascript:alert(1)",
+       "not allowed to open URL `javascript:alert(1)`: only mailto:, tel:, http:// and https:// URLs are opened"},
+      {"https://bank.example@evil.example/",
+       "not allowed to open URL `https://bank.example@evil.example/`: a user name (\"@\") or a backslash in the host "
+       "part is not accepted"},
+      {"https:///path", "not allowed to open URL `https:///path`: an http:// or https:// URL must name a host"},
+      {"mailto:a@b.c?attach=/etc/passwd",
+       "not allowed to open URL `mailto:a@b.c?attach=/etc/passwd`: only the subject and body fields are accepted"},
+      {std::string("https://example.com/\0\n", 22),
+       "not allowed to open URL `https://example.com/\\x00\\n`: it holds blanks, control characters or "
+       "bidirectional formatting characters"},
+      {long_url, "not allowed to open URL `" + long_url.substr(0, 200) + "…`: longer than 2048 characters"},
+  };
+  FakeDesktop desktop;
+  for (const RefusedCase& c : kCases) {
+    const ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", c.argument}}, desktop);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, c.error);
+  }
+  EXPECT_TRUE(desktop.opened.empty());
+}
+
 struct ArgumentCase {
   std::string_view command;
   Json args;
