@@ -17,7 +17,7 @@ class AppendFile {
   AppendFile& operator=(const AppendFile&) = delete;
   ~AppendFile();
 
-  // Opens `path`, creating it when missing; the size is read from the file system.
+  // Opens `path`, creating it (0600) when missing; the size is read from the file system.
   qvd::Result<void> open(const std::filesystem::path& path);
   qvd::Result<void> write(std::string_view bytes);
   // Asks the system to put what was written on the disk.

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "lib/private_files.hpp"
+
 namespace zo::lib {
 namespace {
 
@@ -59,7 +61,7 @@ qvd::Result<TemporaryFile> create_temporary_beside(const std::filesystem::path& 
   for (int attempt = 0; attempt < 16 && last_error == EEXIST; ++attempt) {
     const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
     const std::filesystem::path candidate = target.parent_path() / fmt::format(".zevrin-write-{:016x}.tmp", tag);
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
     if (fd >= 0) return TemporaryFile{candidate, fd};
     last_error = errno;
   }

@@ -12,8 +12,9 @@
 
 namespace zo::lib {
 
-// Writes `bytes` as the whole content of `target`, creating it when missing. A new file gets
-// the usual permissions (0666 less the umask); a file that is replaced keeps its permissions.
+// Writes `bytes` as the whole content of `target`, creating it when missing. A new file is the
+// user's alone (0600), also while it is written; a file that is replaced keeps its permissions,
+// which its owner may have chosen.
 // A target that is a symbolic link to an existing file is written through the link.
 // Fails with the system's description of the error (for example "No such file or directory"
 // when the folder is missing); the callers put it into their own texts.

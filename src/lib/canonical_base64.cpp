@@ -17,14 +17,23 @@ constexpr std::array<std::uint8_t, 256> make_sextet_table() {
 
 constexpr std::array<std::uint8_t, 256> kSextets = make_sextet_table();
 
+// The closing "=" of a text whose length is a multiple of four.
+std::size_t closing_padding(std::string_view text) {
+  if (text.empty() || text.back() != '=') return 0;
+  return text[text.size() - 2] == '=' ? 2 : 1;
+}
+
 }  // namespace
+
+std::size_t canonical_base64_decoded_size(std::string_view text) {
+  if (text.size() % 4 != 0) return (text.size() / 4 + 1) * 3;
+  return text.size() / 4 * 3 - closing_padding(text);
+}
 
 std::optional<std::vector<std::uint8_t>> decode_canonical_base64(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
 
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  const std::size_t data_characters = text.size() - padding;
+  const std::size_t data_characters = text.size() - closing_padding(text);
 
   std::vector<std::uint8_t> bytes;
   bytes.reserve(text.size() / 4 * 3);

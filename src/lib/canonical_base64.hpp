@@ -4,6 +4,7 @@
 // or line breaks, and the unused low bits of the last character zero. Anything else is
 // refused rather than guessed at, so one byte sequence has exactly one accepted text.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,5 +14,10 @@ namespace zo::lib {
 
 // The bytes, or nothing when `text` is not in the canonical form. The empty text is no bytes.
 std::optional<std::vector<std::uint8_t>> decode_canonical_base64(std::string_view text);
+
+// How many bytes `text` decodes to, told from its length and closing "=" alone, so that a size
+// limit is checked before anything is decoded: exact for canonical text; for any other text at
+// least as many as its length could hold (decode_canonical_base64 refuses it anyway).
+std::size_t canonical_base64_decoded_size(std::string_view text);
 
 }  // namespace zo::lib

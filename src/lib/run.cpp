@@ -50,6 +50,7 @@ int run(int argc, char** argv) {
   const platform::ShellOptions options = platform::parse_command_line(argc, argv);
 
   const platform::AppFolders folders = platform::app_folders(platform::kAppIdentifier);
+  platform::restrict_app_folders(folders);
   if (auto log = app_log::configure(folders.log); !log) {
     return startup_failure("building the application failed: the log folder cannot be created: " + log.error());
   }

@@ -3,6 +3,7 @@
 #include "commands/save_binary_file.hpp"
 #include "commands/uninstall_app.hpp"
 #include "lib/command_table.hpp"
+#include "platform/user_file_grants.hpp"
 
 namespace zo {
 namespace {
@@ -13,7 +14,7 @@ qvd::Result<CommandBody> save_binary_file(CommandArgs& args, const CommandEnv&) 
   auto data_base64 = args.text("dataBase64");
   if (!data_base64) return data_base64.failure();
   return CommandBody([file_path = std::move(*file_path), data_base64 = std::move(*data_base64)] {
-    return commands::save_binary_file(file_path, data_base64);
+    return commands::save_binary_file(platform::process_user_file_grants(), file_path, data_base64);
   });
 }
 

@@ -7,13 +7,13 @@
 #include <fmt/format.h>
 
 #include "lib/atomic_file.hpp"
+#include "lib/private_files.hpp"
 
 namespace zo::mds {
 
 qvd::Result<void> save_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   if (path.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
+    const std::error_code error = lib::create_private_folders(path.parent_path());
     if (error) return qvd::fail(fmt::format("保存先フォルダを作成できません: {}", error.message()));
   }
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());

@@ -1,6 +1,6 @@
 #pragma once
 // The per-user folders of the application, named by its identifier under the XDG base
-// directories. Nothing is created here; each user of a folder creates it when it writes.
+// directories. Nothing is created here; each user of a folder creates it (0700) when it writes.
 
 #include <filesystem>
 #include <string_view>
@@ -18,5 +18,12 @@ AppFolders app_folders(std::string_view identifier);
 
 // Where the web view keeps the page's local storage: beneath the data folder.
 std::filesystem::path web_storage_folder(const AppFolders& folders);
+
+// Takes group's and others' access away from the folders that exist: earlier versions created
+// them with the umask's permissions (0755 as a rule), and from now on they hold an
+// organisation's data. Only folders named by the identifier, never the XDG folders above them;
+// no files are touched (none can be reached through a 0700 folder); links and folders of other
+// users are left alone. Call at start, before anything is written.
+void restrict_app_folders(const AppFolders& folders);
 
 }  // namespace zo::platform

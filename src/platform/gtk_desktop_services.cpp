@@ -7,6 +7,10 @@
 #include <string>
 
 #include "platform/gerror_text.hpp"
+#include "qvd/text.hpp"
+#ifdef ZO_TEST_KEYS
+#include "testing/save_dialog_preset.hpp"
+#endif
 
 namespace zo::platform {
 namespace {
@@ -58,7 +62,7 @@ void launch_default_handler(std::string uri, Reply reply) {
         if (g_app_info_launch_default_for_uri_finish(result, &error)) {
           request->reply.ok(nullptr);
         } else {
-          request->reply.error("failed to open `" + request->uri + "`: " + take_message(error));
+          request->reply.error("failed to open `" + qvd::quoted_prefix(request->uri) + "`: " + take_message(error));
         }
       },
       request);
@@ -106,6 +110,9 @@ void on_session_bus(GObject*, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void GtkDesktopServices::show_save_dialog(SaveDialogOptions options, Reply reply) {
+#ifdef ZO_TEST_KEYS
+  if (std::optional<std::string> preset = testing::preset_save_dialog_answer()) return reply.ok(std::move(*preset));
+#endif
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(options.title ? options.title->c_str() : nullptr,
                                                              parent_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -125,7 +132,7 @@ void GtkDesktopServices::open_url(std::string url, Reply reply) { launch_default
 
 void GtkDesktopServices::reveal_item_in_dir(std::string path, Reply reply) {
   if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
-    return reply.error("cannot reveal `" + path + "`: no such file or folder");
+    return reply.error("cannot reveal `" + qvd::quoted_prefix(path) + "`: no such file or folder");
   }
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_session_bus, new RevealRequest{std::move(path), std::move(reply)});
 }

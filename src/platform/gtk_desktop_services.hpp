@@ -1,7 +1,8 @@
 #pragma once
 // The shell services as the Linux desktop provides them: GTK's native save dialog (the desktop
 // portal's where one runs), the default handler for URLs, and the file manager's ShowItems
-// call on the session bus for revealing a file.
+// call on the session bus for revealing a file. A test build's dialog may be answered by a
+// preset path instead (testing/save_dialog_preset.hpp).
 
 #include <gtk/gtk.h>
 

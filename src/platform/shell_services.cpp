@@ -2,6 +2,7 @@
 
 #include "platform/app_identity.hpp"
 #include "platform/opener_scope.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::platform {
 namespace {
@@ -21,35 +22,44 @@ qvd::Result<std::string> text_argument(std::string_view command, const Json& arg
 void open_url(std::string_view command, const Json& args, const Reply& reply, DesktopServices& desktop) {
   auto url = text_argument(command, args, "url");
   if (!url) return reply.error(url.error());
-  if (!opener_url_allowed(*url)) {
-    return reply.error("not allowed to open URL `" + *url + "`: only mailto:, tel:, http:// and https:// URLs are opened");
+  if (const std::optional<UrlRefusal> refusal = opener_url_refusal(*url)) {
+    return reply.error("not allowed to open URL `" + qvd::quoted_prefix(*url) + "`: " + std::string(url_refusal_reason(*refusal)));
   }
   desktop.open_url(std::move(*url), reply);
 }
 
-void reveal_item_in_dir(std::string_view command, const Json& args, const Reply& reply, DesktopServices& desktop) {
+void reveal_item_in_dir(std::string_view command, const Json& args, const Reply& reply, DesktopServices& desktop,
+                        const UserFileGrants& grants) {
   auto path = text_argument(command, args, "path");
   if (!path) return reply.error(path.error());
-  if (!path->starts_with('/')) return reply.error("cannot reveal `" + *path + "`: not an absolute path");
+  if (!grants.was_written(*path)) {
+    return reply.error("cannot reveal `" + qvd::quoted_prefix(*path) + "`: not a file the program wrote in this run");
+  }
   desktop.reveal_item_in_dir(std::move(*path), reply);
 }
 
-void save_dialog(const Json& args, const Reply& reply, DesktopServices& desktop) {
+// The path the dialog answers may be written from now on; the page gets the answer unchanged.
+void save_dialog(const Json& args, const Reply& reply, DesktopServices& desktop, UserFileGrants& grants) {
   auto options = parse_save_dialog_options(args);
   if (!options) return reply.error(options.error());
-  desktop.show_save_dialog(std::move(*options), reply);
+  desktop.show_save_dialog(std::move(*options), Reply([reply, &grants](ReplyOutcome outcome) {
+                             if (!outcome.ok) return reply.error(std::move(outcome.error));
+                             if (outcome.value.is_string()) grants.allow_writing(outcome.value.get<std::string>());
+                             reply.ok(std::move(outcome.value));
+                           }));
 }
 
 }  // namespace
 
 bool is_shell_service(std::string_view command) { return command.starts_with(kShellServicePrefix); }
 
-void call_shell_service(std::string_view command, const Json& args, const Reply& reply, DesktopServices& desktop) {
+void call_shell_service(std::string_view command, const Json& args, const Reply& reply, DesktopServices& desktop,
+                        UserFileGrants& grants) {
   if (command == "plugin:app|name") return reply.ok(std::string(kProductName));
   if (command == "plugin:app|version") return reply.ok(std::string(kVersion));
-  if (command == "plugin:dialog|save") return save_dialog(args, reply, desktop);
+  if (command == "plugin:dialog|save") return save_dialog(args, reply, desktop, grants);
   if (command == "plugin:opener|open_url") return open_url(command, args, reply, desktop);
-  if (command == "plugin:opener|reveal_item_in_dir") return reveal_item_in_dir(command, args, reply, desktop);
+  if (command == "plugin:opener|reveal_item_in_dir") return reveal_item_in_dir(command, args, reply, desktop, grants);
   reply.error("shell service `" + std::string(command) + "` is not available");
 }
 

@@ -2,10 +2,13 @@
 // The shell's own services, reached by command names beginning "plugin:":
 //   plugin:app|name                  → the product name
 //   plugin:app|version               → the version
-//   plugin:dialog|save               → the chosen path, or null when cancelled
+//   plugin:dialog|save               → the chosen path, or null when cancelled; the path may
+//                                      then be written (UserFileGrants)
 //   plugin:opener|open_url           → null; only URLs inside the opener scope
-//   plugin:opener|reveal_item_in_dir → null; the file shown in the file manager
-// Anything else under "plugin:" is refused.
+//   plugin:opener|reveal_item_in_dir → null; the file shown in the file manager, only a file
+//                                      the program wrote in this run
+// Anything else under "plugin:" is refused. Texts quote the page's URLs and paths only as
+// qvd::quoted_prefix.
 
 #include <string>
 #include <string_view>
@@ -14,6 +17,7 @@
 
 #include "platform/command_channel.hpp"
 #include "platform/save_dialog_options.hpp"
+#include "platform/user_file_grants.hpp"
 
 namespace zo::platform {
 
@@ -32,8 +36,9 @@ class DesktopServices {
   virtual void reveal_item_in_dir(std::string path, Reply reply) = 0;
 };
 
-// Checks the arguments and the opener scope, then answers or hands over to the desktop.
+// Checks the arguments, the opener scope and the grants, then answers or hands over to the
+// desktop; `grants` learns the save dialog's answers.
 void call_shell_service(std::string_view command, const nlohmann::ordered_json& args, const Reply& reply,
-                        DesktopServices& desktop);
+                        DesktopServices& desktop, UserFileGrants& grants = process_user_file_grants());
 
 }  // namespace zo::platform

@@ -74,22 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"BinaryBytes", std::nullopt, std::string("\x00\xff\r\n\x00", 5)}),
     [](const auto& info) { return info.param.name; });
 
-TEST(AtomicWrite, ReplacedFileKeepsItsPermissionsAndANewFileGetsTheUsualOnes) {
+TEST(AtomicWrite, ReplacedFileKeepsItsPermissionsAndANewFileIsTheUsersAlone) {
   TemporaryFolder folder;
   const auto existing = folder.path() / "keys.json";
   write_bytes(existing, "{}");
   std::filesystem::permissions(existing, std::filesystem::perms(0640));
-  const mode_t mask = ::umask(022);
+  const mode_t mask = ::umask(0);  // the most open umask: the program's own mode must hold
+
+  const bool replaced = write_file_atomically(existing, bytes_of("{\"a\":1}")).ok();
+  const bool created = write_file_atomically(folder.path() / "new.json", bytes_of("{}")).ok();
   ::umask(mask);
 
-  ASSERT_TRUE(write_file_atomically(existing, bytes_of("{\"a\":1}")).ok());
-  ASSERT_TRUE(write_file_atomically(folder.path() / "new.json", bytes_of("{}")).ok());
-
+  ASSERT_TRUE(replaced && created);
   struct stat status {};
   ASSERT_EQ(::stat(existing.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   ASSERT_EQ(::stat((folder.path() / "new.json").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
 TEST(AtomicWrite, SymbolicLinkToAFileIsWrittenThroughAndStaysALink) {

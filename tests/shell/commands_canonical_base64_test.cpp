@@ -18,12 +18,14 @@ struct DecodeCase {
 
 class CanonicalBase64Test : public ::testing::TestWithParam<DecodeCase> {};
 
+// The size is told from the text alone, before decoding, and is exact for every accepted text.
 TEST_P(CanonicalBase64Test, DecodesOnlyTheCanonicalForm) {
   const DecodeCase& c = GetParam();
   const auto decoded = decode_canonical_base64(c.text);
   ASSERT_EQ(decoded.has_value(), c.bytes.has_value()) << c.text;
   if (decoded) {
     EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *c.bytes) << c.text;
+    EXPECT_EQ(canonical_base64_decoded_size(c.text), decoded->size()) << c.text;
   }
 }
 

@@ -1,9 +1,11 @@
-// save_binary_file writes the page's bytes exactly where the user chose, refuses malformed or
-// oversized data before touching the disk, never half-replaces an existing file, and logs the
-// outcome as the "Save file" operation.
+// save_binary_file writes the page's bytes exactly where the user chose in the save dialog and
+// nowhere else, refuses malformed or oversized data before touching the disk (oversized before
+// decoding), refuses a path with control characters instead of cutting it, never half-replaces
+// an existing file, and logs the outcome as the "Save file" operation.
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -45,27 +47,36 @@ class SaveBinaryFileTest : public app_log::testing::AppLogTest {
     AppLogTest::SetUp();
     std::filesystem::create_directories(saves());
   }
+  // A path as the save dialog answers it: from now on it may be written.
+  std::string chosen(const std::string& name) {
+    std::string path = (saves() / name).string();
+    grants_.allow_writing(path);
+    return path;
+  }
+
+  platform::UserFileGrants grants_;
 };
 
 struct SaveCase {
   std::string name;
-  std::string relative_path;
+  std::string file_name;
   std::optional<std::string> existing;
   std::string data_base64;
   std::optional<std::string> written;  // nothing: the save fails with `error`
-  std::string error;                    // "{path}" stands for the full path as passed
+  std::string error;                    // "{folder}" stands for the folder of the path as passed
   bool path_is_folder = false;
+  bool chosen_in_dialog = true;
 };
 
 class SaveBinaryFileCases : public SaveBinaryFileTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SaveBinaryFileCases, AnswersWritesAndLogsAsExpected) {
   const SaveCase& c = GetParam();
-  const std::string path = (saves() / c.relative_path).string();
+  const std::string path = c.chosen_in_dialog ? chosen(c.file_name) : (saves() / c.file_name).string();
   if (c.existing) write_bytes(path, *c.existing);
   if (c.path_is_folder) std::filesystem::create_directory(path);
 
-  const qvd::Result<qvd::Json> result = save_binary_file(path, c.data_base64);
+  const qvd::Result<qvd::Json> result = save_binary_file(grants_, path, c.data_base64);
 
   if (c.written) {
     ASSERT_TRUE(result.ok()) << result.error();
@@ -74,7 +85,9 @@ TEST_P(SaveBinaryFileCases, AnswersWritesAndLogsAsExpected) {
     EXPECT_EQ(log_text(), success_line());
   } else {
     std::string expected_error = c.error;
-    if (const auto at = expected_error.find("{path}"); at != std::string::npos) expected_error.replace(at, 6, path);
+    if (const auto at = expected_error.find("{folder}"); at != std::string::npos) {
+      expected_error.replace(at, 8, saves().string());
+    }
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), expected_error);
     EXPECT_EQ(log_text(), failure_line(expected_error));
@@ -82,10 +95,16 @@ TEST_P(SaveBinaryFileCases, AnswersWritesAndLogsAsExpected) {
       EXPECT_EQ(read_bytes(path), *c.existing);
     }
   }
-  EXPECT_EQ(entry_count(saves()), std::filesystem::exists(path) ? 1u : 0u) << "a temporary file was left";
+  EXPECT_EQ(grants_.was_written(path), c.written.has_value()) << "only a written file may be revealed";
+  // A path cut at a NUL would name another file of the folder.
+  EXPECT_EQ(entry_count(saves()), std::filesystem::exists(path) ? 1u : 0u) << "a temporary or other file was left";
 }
 
 const std::string kBadData = "ファイルのデータの形式が正しくありません。";
+const std::string kTooLarge = "ファイルが大きすぎます。";
+// Longer than 32 MiB decoded, and not Base64 at all: only a size check before decoding tells
+// "too large".
+const std::string kOversizeGarbage(44'739'248, '!');
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, SaveBinaryFileCases,
@@ -98,27 +117,58 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"UrlSafeAlphabet", "a.pdf", std::nullopt, "-_8=", std::nullopt, kBadData},
         SaveCase{"BadDataLeavesTheExistingFile", "a.pdf", "old", "bmV3!", std::nullopt, kBadData},
         SaveCase{"FolderMissing", "missing/a.pdf", std::nullopt, "bmV3",
-                 std::nullopt, "ファイルの保存に失敗しました ({path}): No such file or directory"},
+                 std::nullopt, "ファイルの保存に失敗しました ({folder}/missing/a.pdf): No such file or directory"},
         SaveCase{"PathNamesAFolder", "chosen", std::nullopt, "bmV3",
-                 std::nullopt, "ファイルの保存に失敗しました ({path}): Is a directory", true}),
+                 std::nullopt, "ファイルの保存に失敗しました ({folder}/chosen): Is a directory", true},
+        SaveCase{"OversizeIsToldBeforeDecoding", "a.pdf", std::nullopt, kOversizeGarbage, std::nullopt, kTooLarge},
+        SaveCase{"PathNotChosenInTheDialog", "a.pdf", std::nullopt, "bmV3", std::nullopt,
+                 "ファイルの保存に失敗しました ({folder}/a.pdf): 保存ダイアログで選ばれた場所ではありません", false, false},
+        SaveCase{"PathNotChosenLeavesTheExistingFile", "keys.json", "old", "bmV3", std::nullopt,
+                 "ファイルの保存に失敗しました ({folder}/keys.json): 保存ダイアログで選ばれた場所ではありません", false, false},
+        SaveCase{"NulInThePathIsRefusedNotCut", std::string("a.pdf\0.bashrc", 13), std::nullopt, "bmV3", std::nullopt,
+                 "ファイルの保存に失敗しました ({folder}/a.pdf\\x00.bashrc): パスに制御文字が含まれています"},
+        SaveCase{"LineBreakInThePath", "a\nb.pdf", std::nullopt, "bmV3", std::nullopt,
+                 "ファイルの保存に失敗しました ({folder}/a\\nb.pdf): パスに制御文字が含まれています"},
+        SaveCase{"C1ControlInThePath", "a\u0085b.pdf", std::nullopt, "bmV3", std::nullopt,
+                 "ファイルの保存に失敗しました ({folder}/a\\u0085b.pdf): パスに制御文字が含まれています"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SaveBinaryFileTest, DataOfExactlyTheLimitIsWrittenAndOneByteMoreIsRefused) {
-  const std::string at_limit = (saves() / "at_limit.bin").string();
-  const std::string over_limit = (saves() / "over_limit.bin").string();
+  const std::string at_limit = chosen("at_limit.bin");
+  const std::string over_limit = chosen("over_limit.bin");
 
-  ASSERT_TRUE(save_binary_file(at_limit, zero_bytes_base64(kMaxSavedFileBytes)).ok());
-  const qvd::Result<qvd::Json> refused = save_binary_file(over_limit, zero_bytes_base64(kMaxSavedFileBytes + 1));
+  ASSERT_TRUE(save_binary_file(grants_, at_limit, zero_bytes_base64(kMaxSavedFileBytes)).ok());
+  const qvd::Result<qvd::Json> refused = save_binary_file(grants_, over_limit, zero_bytes_base64(kMaxSavedFileBytes + 1));
 
   EXPECT_EQ(std::filesystem::file_size(at_limit), kMaxSavedFileBytes);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "ファイルが大きすぎます。");
+  EXPECT_EQ(refused.error(), kTooLarge);
   EXPECT_FALSE(std::filesystem::exists(over_limit));
-  EXPECT_EQ(log_text(), success_line() + failure_line("ファイルが大きすぎます。"));
+  EXPECT_EQ(log_text(), success_line() + failure_line(kTooLarge));
+}
+
+TEST_F(SaveBinaryFileTest, LongPathIsQuotedAsAShortPrefix) {
+  const std::string path = (saves() / std::string(1000, 'x')).string();
+
+  const qvd::Result<qvd::Json> result = save_binary_file_blocking(grants_, path, "bmV3");
+
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "ファイルの保存に失敗しました (" + path.substr(0, 200) + "…): 保存ダイアログで選ばれた場所ではありません");
+}
+
+TEST_F(SaveBinaryFileTest, NewFileIsTheUsersAloneWhateverTheUmask) {
+  const std::string path = chosen("certificate.pdf");
+  const mode_t saved_mask = ::umask(0);
+
+  const qvd::Result<qvd::Json> result = save_binary_file_blocking(grants_, path, "bmV3");
+
+  ::umask(saved_mask);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
 }
 
 TEST_F(SaveBinaryFileTest, WriteThatFailsPartWayLeavesTheExistingFileIntact) {
-  const std::string path = (saves() / "certificate.pdf").string();
+  const std::string path = chosen("certificate.pdf");
   write_bytes(path, "the earlier certificate");
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -127,7 +177,7 @@ TEST_F(SaveBinaryFileTest, WriteThatFailsPartWayLeavesTheExistingFileIntact) {
   lowered.rlim_cur = 64;  // like a disk that fills up during the write
   ::setrlimit(RLIMIT_FSIZE, &lowered);
 
-  const qvd::Result<qvd::Json> result = save_binary_file_blocking(path, zero_bytes_base64(4096));
+  const qvd::Result<qvd::Json> result = save_binary_file_blocking(grants_, path, zero_bytes_base64(4096));
 
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, previous_handler);
@@ -138,8 +188,8 @@ TEST_F(SaveBinaryFileTest, WriteThatFailsPartWayLeavesTheExistingFileIntact) {
 }
 
 TEST_F(SaveBinaryFileTest, BodyAloneWritesNoLine) {
-  ASSERT_TRUE(save_binary_file_blocking((saves() / "a.pdf").string(), "bmV3").ok());
-  EXPECT_FALSE(save_binary_file_blocking((saves() / "b.pdf").string(), "bmV3=").ok());
+  ASSERT_TRUE(save_binary_file_blocking(grants_, chosen("a.pdf"), "bmV3").ok());
+  EXPECT_FALSE(save_binary_file_blocking(grants_, chosen("b.pdf"), "bmV3=").ok());
   EXPECT_EQ(log_text(), "");
 }
 

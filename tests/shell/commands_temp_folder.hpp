@@ -1,6 +1,8 @@
 #pragma once
 // A fresh folder under the system's temporary folder for one test, removed afterwards, and
-// small file helpers for the command tests.
+// small file helpers for the command tests (and the other tests that write files).
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +42,13 @@ inline std::string read_bytes(const std::filesystem::path& path) {
 inline void write_bytes(const std::filesystem::path& path, const std::string& content) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
+}
+
+// The permission bits of the file or folder (following a link), as a test compares them.
+inline mode_t permission_bits(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
 }
 
 inline std::size_t entry_count(const std::filesystem::path& folder) {

@@ -13,6 +13,7 @@
 #include "lib/app_runtime.hpp"
 #include "lib/command_table.hpp"
 #include "lib/not_implemented.hpp"
+#include "platform/user_file_grants.hpp"
 #include "pipeline_scripted_device.hpp"
 #include "pipeline_support.hpp"
 #include "softkey/fake_clock.hpp"
@@ -373,7 +374,10 @@ TEST_F(DispatcherTest, ACancelCompletesWhileALongBodyOccupiesThePool) {
 
 TEST_F(DispatcherTest, SavingAFileGoesThroughItsBodyAndLogsTheOperation) {
   const std::filesystem::path target = root_ / "certificate.pdf";
-  const auto outcome = invoke("save_binary_file", Json{{"filePath", target.string()}, {"dataBase64", "JVBERg=="}}).outcome();
+  const Json args{{"filePath", target.string()}, {"dataBase64", "JVBERg=="}};
+  EXPECT_FALSE(invoke("save_binary_file", args).outcome().ok) << "the save dialog has not answered this path yet";
+  zo::platform::process_user_file_grants().allow_writing(target.string());
+  const auto outcome = invoke("save_binary_file", args).outcome();
   EXPECT_TRUE(outcome.ok) << outcome.error;
   std::ifstream in(target, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "%PDF");

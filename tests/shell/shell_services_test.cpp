@@ -11,16 +11,18 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Records what reaches the desktop and answers like a user who accepts everything.
+// Records what reaches the desktop and answers like a user who accepts everything, or like
+// one who cancels the dialog once `dialog_answer` is null.
 class FakeDesktop final : public DesktopServices {
  public:
   std::vector<SaveDialogOptions> dialogs;
   std::vector<std::string> opened;
   std::vector<std::string> revealed;
+  Json dialog_answer = "/home/user/chosen.csv";
 
   void show_save_dialog(SaveDialogOptions options, Reply reply) override {
     dialogs.push_back(std::move(options));
-    reply.ok("/home/user/chosen.csv");
+    reply.ok(dialog_answer);
   }
   void open_url(std::string url, Reply reply) override {
     opened.push_back(std::move(url));
@@ -32,11 +34,17 @@ class FakeDesktop final : public DesktopServices {
   }
 };
 
-ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop) {
+ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop, UserFileGrants& grants) {
   std::optional<ReplyOutcome> answer;
-  call_shell_service(command, args, Reply([&answer](ReplyOutcome outcome) { answer = std::move(outcome); }), desktop);
+  call_shell_service(command, args, Reply([&answer](ReplyOutcome outcome) { answer = std::move(outcome); }), desktop,
+                     grants);
   EXPECT_TRUE(answer.has_value()) << command;
   return answer.value_or(ReplyOutcome{});
+}
+
+ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop) {
+  UserFileGrants grants;
+  return call(command, args, desktop, grants);
 }
 
 TEST(ShellServices, RecognisesTheirNamesByThePrefix) {
@@ -69,6 +77,36 @@ TEST(ShellServices, OpenOnlyUrlsInsideTheScope) {
   EXPECT_EQ(desktop.opened, (std::vector<std::string>{"https://fidoalliance.org/", "mailto:support@example.com"}));
 }
 
+struct RefusedCase {
+  std::string argument;  // the URL or path
+  std::string error;
+};
+
+TEST(ShellServices, NameWhyAUrlIsRefusedAndQuoteItOnlyAsAShortEscapedPrefix) {
+  const std::string long_url = "https://example.com/" + std::string(5000, 'a');
+  const RefusedCase kCases[] = {
+      {"javascript:alert(1)",
+       "not allowed to open URL `javascript:alert(1)`: only mailto:, tel:, http:// and https:// URLs are opened"},
+      {"https://bank.example@evil.example/",
+       "not allowed to open URL `https://bank.example@evil.example/`: a user name (\"@\") or a backslash in the host "
+       "part is not accepted"},
+      {"https:///path", "not allowed to open URL `https:///path`: an http:// or https:// URL must name a host"},
+      {"mailto:a@b.c?attach=/etc/passwd",
+       "not allowed to open URL `mailto:a@b.c?attach=/etc/passwd`: only the subject and body fields are accepted"},
+      {std::string("https://example.com/\0\n", 22),
+       "not allowed to open URL `https://example.com/\\x00\\n`: it holds blanks, control characters or "
+       "bidirectional formatting characters"},
+      {long_url, "not allowed to open URL `" + long_url.substr(0, 200) + "…`: longer than 2048 characters"},
+  };
+  FakeDesktop desktop;
+  for (const RefusedCase& c : kCases) {
+    const ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", c.argument}}, desktop);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, c.error);
+  }
+  EXPECT_TRUE(desktop.opened.empty());
+}
+
 struct ArgumentCase {
   std::string_view command;
   Json args;
@@ -82,7 +120,6 @@ TEST(ShellServices, RefuseMissingOrMistypedArgumentsByName) {
       {"plugin:opener|open_url", {{"url", 5}}, "invalid args `url` for command `plugin:opener|open_url`: expected a string"},
       {"plugin:opener|reveal_item_in_dir", {{"path", nullptr}},
        "invalid args `path` for command `plugin:opener|reveal_item_in_dir`: expected a string"},
-      {"plugin:opener|reveal_item_in_dir", {{"path", "backup.zevrin"}}, "cannot reveal `backup.zevrin`: not an absolute path"},
       {"plugin:dialog|save", {{"defaultPath", 1}}, "invalid args `defaultPath` for command `plugin:dialog|save`: expected a string"},
   };
   FakeDesktop desktop;
@@ -109,9 +146,54 @@ TEST(ShellServices, HandTheSaveDialogItsOptionsAndPassTheChoiceOn) {
   EXPECT_EQ(desktop.dialogs[0].filters[0].name, "CSV");
 }
 
-TEST(ShellServices, RevealAbsolutePaths) {
+TEST(ShellServices, LetTheDialogsAnswerBeWrittenAndNothingElse) {
   FakeDesktop desktop;
-  EXPECT_TRUE(call("plugin:opener|reveal_item_in_dir", {{"path", "/home/user/backup.zevrin"}}, desktop).ok);
+  UserFileGrants grants;
+  EXPECT_FALSE(grants.may_write("/home/user/chosen.csv"));
+
+  EXPECT_EQ(call("plugin:dialog|save", Json::object(), desktop, grants).value, "/home/user/chosen.csv");
+
+  EXPECT_TRUE(grants.may_write("/home/user/chosen.csv"));
+  for (const char* other : {"/home/user/chosen.csv.bak", "/home/user/./chosen.csv", "/home/user/.bashrc", "chosen.csv",
+                            "/home/user/chosen.csv/"}) {
+    EXPECT_FALSE(grants.may_write(other)) << other;
+  }
+  EXPECT_FALSE(grants.was_written("/home/user/chosen.csv")) << "chosen is not yet written";
+}
+
+TEST(ShellServices, LetNothingBeWrittenWhenTheDialogIsCancelled) {
+  FakeDesktop desktop;
+  desktop.dialog_answer = nullptr;
+  UserFileGrants grants;
+
+  const ReplyOutcome outcome = call("plugin:dialog|save", Json::object(), desktop, grants);
+
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_TRUE(outcome.value.is_null());
+  EXPECT_FALSE(grants.may_write(""));
+  EXPECT_FALSE(grants.may_write("null"));
+}
+
+TEST(ShellServices, RevealOnlyFilesTheProgramWroteInThisRun) {
+  FakeDesktop desktop;
+  UserFileGrants grants;
+  grants.allow_writing("/home/user/chosen.csv");
+  grants.record_written("/home/user/backup.zevrin");
+  const std::string long_path = "/home/user/" + std::string(1000, 'x');
+
+  EXPECT_TRUE(call("plugin:opener|reveal_item_in_dir", {{"path", "/home/user/backup.zevrin"}}, desktop, grants).ok);
+  const RefusedCase kRefused[] = {
+      {"/home/user/chosen.csv", "cannot reveal `/home/user/chosen.csv`: not a file the program wrote in this run"},
+      {"/home/user/.ssh/id_ed25519", "cannot reveal `/home/user/.ssh/id_ed25519`: not a file the program wrote in this run"},
+      {"backup.zevrin", "cannot reveal `backup.zevrin`: not a file the program wrote in this run"},
+      {"/home/user/a\nb", "cannot reveal `/home/user/a\\nb`: not a file the program wrote in this run"},
+      {long_path, "cannot reveal `" + long_path.substr(0, 200) + "…`: not a file the program wrote in this run"},
+  };
+  for (const RefusedCase& c : kRefused) {
+    const ReplyOutcome outcome = call("plugin:opener|reveal_item_in_dir", {{"path", c.argument}}, desktop, grants);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, c.error);
+  }
   EXPECT_EQ(desktop.revealed, std::vector<std::string>{"/home/user/backup.zevrin"});
 }
 

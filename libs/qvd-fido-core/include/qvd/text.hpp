@@ -29,6 +29,9 @@ std::string_view first_characters(std::string_view text, std::size_t count);
 // controls, DEL and C1 controls become visible escapes ("\n", "\r", "\t", "\x00", "\u0085"),
 // so a NUL or a line break from a page, a key or a file cannot cut or forge a line.
 std::string escape_control_characters(std::string_view text);
+// Whether the text holds a character escape_control_characters would escape as a control: where
+// a path or a name is expected such text is refused, never cut or repaired.
+bool has_control_characters(std::string_view text);
 
 // How errors and log lines quote outside text: at most `max_characters` characters, escaped as
 // above, with "…" appended when the text was longer. A megabyte-long name is not echoed whole.

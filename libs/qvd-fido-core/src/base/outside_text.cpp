@@ -67,6 +67,16 @@ std::string escape_control_characters(std::string_view text) {
   return out;
 }
 
+bool has_control_characters(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    if (byte < 0x80 && is_control(byte)) return true;
+    // C1 controls in UTF-8 are C2 80 to C2 9F; bytes 80 to 9F alone continue other characters.
+    if (byte == 0xC2 && i + 1 < text.size() && is_control(static_cast<std::uint8_t>(text[i + 1]))) return true;
+  }
+  return false;
+}
+
 std::string quoted_prefix(std::string_view text, std::size_t max_characters) {
   const std::string_view prefix = first_characters(text, max_characters);
   std::string quoted = escape_control_characters(prefix);

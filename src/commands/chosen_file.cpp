@@ -1,0 +1,20 @@
+#include "commands/chosen_file.hpp"
+
+#include "lib/atomic_file.hpp"
+#include "qvd/text.hpp"
+
+namespace zo::commands {
+
+std::variant<ChosenFile, ChosenFileRefusal> ChosenFile::claim(platform::UserFileGrants& grants, std::string path) {
+  if (qvd::has_control_characters(path)) return ChosenFileRefusal::control_character;
+  if (!grants.may_write(path)) return ChosenFileRefusal::not_chosen;
+  return ChosenFile(grants, std::move(path));
+}
+
+qvd::Result<void> ChosenFile::write(std::span<const std::uint8_t> bytes) const {
+  qvd::Result<void> written = lib::write_file_atomically(path_, bytes);
+  if (written.ok()) grants_->record_written(path_);
+  return written;
+}
+
+}  // namespace zo::commands
