@@ -1,5 +1,6 @@
 """The benchmark's tables: the program beside the minimal window, medians and ranges."""
 
+import os
 import statistics
 
 # What the program is to stay within at idle and at start (design decisions, section 8).
@@ -49,6 +50,8 @@ def print_header(subjects, settings):
     print(f"  minimal window: {floor.path}")
     print(f"  {settings.runs} start(s) of each, alternating; memory after {settings.idle_seconds:g} s left alone, "
           f"then CPU over {settings.cpu_seconds:g} s")
+    print("  load average at the end: {:.2f} {:.2f} {:.2f} (1, 5, 15 minutes; {} cores)".format(
+        *os.getloadavg(), os.cpu_count()))
     print()
 
 
@@ -108,10 +111,10 @@ def print_memory(subjects, launches, settings):
         print(f"{label:<20}  {median_and_range(values[0], mib):<21}  {median_and_range(values[1], mib):<21}  "
               f"{signed_mib(own):>9}  {median_and_range(values[2], mib)}")
     counts = ["/".join(str(count) for count in sorted({memory.helper_count for memory in column}))
-              for column in columns]
-    print(f"  median [min-max]; helpers: the processes the main process started ({counts[0]}, {counts[1]} and")
-    print(f"  {counts[2]} of them: WebKitWebProcess, WebKitNetworkProcess, bwrap); own share: the program's")
-    print("  median minus the minimal window's")
+              for column in columns[:2]]
+    print("  median [min-max]; own share: the program's median minus the minimal window's;")
+    print(f"  helpers: the processes the main process started, {counts[0]} for the program and {counts[1]} for the")
+    print("  minimal window (WebKitWebProcess in two bwrap sandbox processes, WebKitNetworkProcess)")
     print()
 
 
