@@ -19,7 +19,8 @@ inline constexpr std::string_view kStatusAnyCaseNeedles[] = {
     ctap2::status_hex(Status), ctap2::status_hex_lower(Status), ctap2::ctap_status_name(Status)};
 
 // The name without "CTAP2_ERR_" ("PIN_REQUIRED"): the code of the coded texts that say the same.
-consteval std::string_view status_code(std::uint8_t status) {
+// Only used to initialise constexpr needles, where a status without such a name fails to compile.
+constexpr std::string_view status_code(std::uint8_t status) {
   constexpr std::string_view kPrefix = "CTAP2_ERR_";
   const std::string_view name = ctap2::ctap_status_name(status);
   if (!name.starts_with(kPrefix)) throw "only CTAP2_ERR_ names have a code";
