@@ -5,7 +5,7 @@
 #include <openssl/sha.h>
 
 #include "ctap_log_reading.hpp"
-#include "fido/failure_texts.hpp"
+#include "fido/coded_texts.hpp"
 #include "fido/hex_text.hpp"
 #include "log_capture.hpp"
 #include "service_fixture.hpp"

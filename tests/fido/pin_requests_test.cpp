@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ctap_log_reading.hpp"
-#include "fido/failure_texts.hpp"
+#include "fido/coded_texts.hpp"
 #include "service_fixture.hpp"
 
 namespace {

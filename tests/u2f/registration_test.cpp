@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fido/failure_texts.hpp"
+#include "fido/coded_texts.hpp"
 #include "scripted_u2f_key.hpp"
 
 namespace qvd::u2f {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ctaphid/connection.hpp"
-#include "fido/failure_texts.hpp"
+#include "fido/coded_texts.hpp"
 #include "softkey/fake_clock.hpp"
 #include "softkey/soft_hid_backend.hpp"
 #include "u2f/authentication.hpp"

@@ -181,7 +181,7 @@ Result<AuthenticatorInfo> parse_authenticator_info(std::span<const std::uint8_t>
   // is shown with U+FFFD rather than losing the whole reply.
   Result<Value> decoded = cbor::decode(
       reply, {.require_canonical = false, .allow_duplicate_keys = true, .replace_invalid_utf8 = true});
-  if (!decoded) return fail("getInfo: " + decoded.error());
+  if (!decoded) return with_prefix("getInfo: ", decoded.failure());
   const cbor::Map* members = decoded->as_map();
   if (members == nullptr) return fail("getInfo: the reply is not a CBOR map");
 

@@ -24,10 +24,10 @@ Result<std::optional<cbor::Value>> Device::call(std::uint8_t command, const std:
   auto reply = ctaphid::ctaphid_cbor(connection_, request);
   if (!reply) return reply.failure();
   const std::uint8_t status = reply->front();
-  if (status != 0x00) return fail(ctap_client_status_text(status));
+  if (status != kStatusOk) return ctap_client_status_failure(status);
   if (reply->size() == 1) return std::optional<cbor::Value>();
   auto item = cbor::decode(std::span(*reply).subspan(1), read_options);
-  if (!item) return fail("CTAP2 reply is not valid CBOR: " + item.error());
+  if (!item) return with_prefix("CTAP2 reply is not valid CBOR: ", item.failure());
   return std::optional<cbor::Value>(std::move(*item));
 }
 
@@ -36,7 +36,7 @@ Result<AuthenticatorInfo> Device::get_info() {
   auto reply = ctaphid::ctaphid_cbor(connection_, request);
   if (!reply) return reply.failure();
   const std::uint8_t status = reply->front();
-  if (status != 0x00) return fail(ctap_client_status_text(status));
+  if (status != kStatusOk) return ctap_client_status_failure(status);
   // getInfo is read leniently: real keys repeat options and do not always sort their maps.
   auto info = parse_authenticator_info(std::span(*reply).subspan(1));
   if (info) info_ = *info;

@@ -1,6 +1,7 @@
 #pragma once
-// Our CTAP2 client for HID keys: CBOR requests over our own CTAPHID channel, failures as
-// texts that carry the CTAP status as "0x" + two upper-case hex digits and its CTAP name.
+// Our CTAP2 client for HID keys: CBOR requests over our own CTAPHID channel. A non-zero status
+// from the key fails as ctap_client_status_failure: a KeyStatus failure whose text carries the
+// status as "0x" + two upper-case hex digits and its CTAP name.
 
 #include <cstdint>
 #include <optional>
@@ -36,7 +37,7 @@ class Device {
   Result<AuthenticatorInfo> info();
 
   // Sends one CTAP2 command with optional CBOR parameters. Answers the reply's CBOR item
-  // (absent when the key sent only the status byte), or a failure text.
+  // (absent when the key sent only the status byte), or the failure.
   Result<std::optional<cbor::Value>> call(std::uint8_t command, const std::optional<cbor::Value>& parameters,
                                           const cbor::ReadOptions& read_options = {});
 

@@ -47,7 +47,7 @@ struct FirstPacket {
 Result<FirstPacket> await_first_packet(HidDevice& device, Clock& clock, const ChannelId& cid,
                                        std::uint8_t command, Clock::time_point deadline, ReadBuffer& buffer) {
   for (;;) {
-    if (clock.now() >= deadline) return fail("応答がタイムアウトしました。");
+    if (clock.now() >= deadline) return fail(FailureKind::Timeout, "応答がタイムアウトしました。");
     const int read = device.read(buffer, static_cast<int>(kFirstPacketReadTimeout.count()));
     if (read < 0) return fail("パケット受信失敗: " + device.last_error());
     if (read == 0) continue;
@@ -74,6 +74,8 @@ void append_data(std::vector<std::uint8_t>& reply, std::size_t length, const Rea
   reply.insert(reply.end(), first, first + static_cast<std::ptrdiff_t>(take));
 }
 
+Failure continuation_timeout() { return fail(FailureKind::Timeout, "継続パケットの受信がタイムアウトしました。"); }
+
 Result<void> collect_continuation(HidDevice& device, Clock& clock, const ChannelId& cid, const FirstPacket& first,
                                   ReadBuffer& buffer, std::vector<std::uint8_t>& reply) {
   std::uint8_t expected_seq = 0;
@@ -82,10 +84,10 @@ Result<void> collect_continuation(HidDevice& device, Clock& clock, const Channel
   auto window_end = clock.now() + kContinuationWindow;
   while (reply.size() < first.length) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(window_end - clock.now());
-    if (left <= 0ms) return fail("継続パケットの受信がタイムアウトしました。");
+    if (left <= 0ms) return continuation_timeout();
     const int read = device.read(buffer, static_cast<int>(left.count()));
     if (read < 0) return fail("継続パケット受信失敗: " + device.last_error());
-    if (read == 0) return fail("継続パケットの受信がタイムアウトしました。");
+    if (read == 0) return continuation_timeout();
     // A reply's packets all arrive the same way, with or without the report id in front.
     if (!is_our_packet(buffer, read, cid, first.header)) continue;
 

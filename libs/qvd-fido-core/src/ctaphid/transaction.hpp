@@ -17,7 +17,8 @@ namespace qvd::ctaphid {
 // do not extend it) and collects the rest, each continuation packet within 1000 ms of the last
 // one and in sequence. Packets of other channels and reads too short for a header are skipped,
 // so other programs may use the same key. A message over kMaxMessageSize is refused before
-// anything is written. Returns exactly the reply's BCNT bytes or the error text.
+// anything is written. Returns exactly the reply's BCNT bytes, or the failure: a Timeout when
+// the first packet does not come within the budget or the rest stalls.
 Result<std::vector<std::uint8_t>> ctaphid_transact(HidDevice& device, Clock& clock, const ChannelId& cid,
                                                    std::uint8_t command, std::span<const std::uint8_t> message,
                                                    std::chrono::seconds budget);

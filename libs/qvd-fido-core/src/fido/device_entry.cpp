@@ -18,7 +18,7 @@ std::string vid_pid_hex(std::uint16_t vendor_id, std::uint16_t product_id) {
 
 Result<std::vector<DeviceEntry>> enumerate_fido_devices(HidBackend& hid) {
   auto devices = hid.enumerate();
-  if (!devices) return fail(std::string(kHidInitFailedLeadIn) + devices.error());
+  if (!devices) return with_prefix(kHidInitFailedLeadIn, devices.failure());
   std::vector<DeviceEntry> entries;
   for (const HidDeviceInfo& device : *devices) {
     if (device.usage_page != kFidoUsagePage) continue;

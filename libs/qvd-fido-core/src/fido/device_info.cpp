@@ -2,7 +2,7 @@
 
 #include "ctap2/client_pin.hpp"
 #include "fido/device_description.hpp"
-#include "fido/failure_texts.hpp"
+#include "fido/failure_rules.hpp"
 #include "fido/operation_texts.hpp"
 #include "u2f/version.hpp"
 
@@ -31,7 +31,7 @@ Result<DeviceInfoDto> describe_through_ctap2(DeviceService& service) {
   auto session = open_fido_session(service, ctap2::ClientSettings{});
   if (!session) return session.failure();
   auto info = session->device.get_info();
-  if (!info) return fail(fill_lead_in(kGetInfoFailedLeadIn, info.error()));
+  if (!info) return with_lead_in(kGetInfoFailedLeadIn, info.failure());
   const auto pins = pin_retries(session->device);
   const auto uvs = uv_retries(session->device);
   const KeyIdentity key{.display_name = display_name(session->selected),

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "fido/failure_texts.hpp"
+#include "fido/coded_texts.hpp"
 
 namespace qvd::fido {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Texts of the key-information, PIN, option and passkey requests. "{}" takes the failure text
-// whole (fill_lead_in); the rest are answered as they stand.
+// whole (with_lead_in); the rest are answered as they stand.
 
 #include <string_view>
 
@@ -12,6 +12,7 @@ inline constexpr std::string_view kSetPinFailedLeadIn = "PIN の新規設定に�
 inline constexpr std::string_view kChangePinFailedLeadIn = "PIN の変更に失敗しました: {}";
 inline constexpr std::string_view kForceChangePinFailedLeadIn = "次回PIN変更の強制設定に失敗しました: {}";
 inline constexpr std::string_view kToggleAlwaysUvFailedLeadIn = "常時UV設定の切り替えに失敗しました: {}";
+inline constexpr std::string_view kMinPinLengthFailedLeadIn = "最小PIN長の設定に失敗しました: {}";
 
 inline constexpr std::string_view kEnterPin = "セキュリティキーの PIN を入力してください。";
 inline constexpr std::string_view kPinNeededForPasskeyCount =

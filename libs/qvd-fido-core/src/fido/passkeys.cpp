@@ -1,9 +1,11 @@
 #include "fido/passkeys.hpp"
 
 #include "ctap2/credential_management.hpp"
-#include "fido/failure_texts.hpp"
+#include "fido/failure_rules.hpp"
 #include "fido/hex_text.hpp"
 #include "fido/operation_texts.hpp"
+#include "fido/passkey_failures.hpp"
+#include "fido/pin_failures.hpp"
 #include "fido/sessions.hpp"
 #include "qvd/log.hpp"
 
@@ -53,9 +55,9 @@ std::vector<PasskeyEntryDto> passkeys_of(ctap2::Device& device, const SecretText
   }();
   std::vector<PasskeyEntryDto> entries;
   if (!credentials) {
-    const Resolution resolved = resolve_failure(credentials.error(), kRelyingPartyCredentialsRules);
+    const Resolution resolved = resolve_failure(credentials.failure(), kRelyingPartyCredentialsRules);
     if (resolved.is_failure()) {
-      log(LogLevel::Warn, kServiceLogTarget, fill_lead_in(kRelyingPartyCredentialsWarning, resolved.text));
+      log(LogLevel::Warn, kServiceLogTarget, fill_lead_in(kRelyingPartyCredentialsWarning, resolved.failure.text));
     }
     return entries;
   }
@@ -74,8 +76,8 @@ Result<PasskeyMetadataDto> get_passkey_metadata(DeviceService& service, const Op
     return management->metadata();
   }();
   if (!metadata) {
-    const Resolution resolved = resolve_failure(metadata.error(), kPasskeyCountRules);
-    if (resolved.is_failure()) return fail(resolved.text);
+    const Resolution resolved = resolve_failure(metadata.failure(), kPasskeyCountRules);
+    if (resolved.is_failure()) return resolved.failure;
     return PasskeyMetadataDto{};
   }
   return PasskeyMetadataDto{
@@ -93,8 +95,8 @@ Result<std::vector<PasskeyEntryDto>> list_passkeys(DeviceService& service, const
   }();
   std::vector<PasskeyEntryDto> entries;
   if (!parties) {
-    const Resolution resolved = resolve_failure(parties.error(), kRelyingPartyListingRules);
-    if (resolved.is_failure()) return fail(resolved.text);
+    const Resolution resolved = resolve_failure(parties.failure(), kRelyingPartyListingRules);
+    if (resolved.is_failure()) return resolved.failure;
     return entries;
   }
   for (const ctap2::RelyingPartyEntry& party : *parties) {
@@ -105,13 +107,13 @@ Result<std::vector<PasskeyEntryDto>> list_passkeys(DeviceService& service, const
 
 Result<void> delete_passkey(DeviceService& service, const std::string& credential_id, const OptionalPin& pin) {
   auto id = from_hex(credential_id);
-  if (!id) return fail(fill_lead_in(kInvalidCredentialIdLeadIn, id.error()));
+  if (!id) return with_lead_in(kInvalidCredentialIdLeadIn, id.failure());
   auto session = open_for_passkeys(service, pin, kPinNeededForPasskeyDeletion);
   if (!session) return session.failure();
   auto management = ctap2::CredentialManagement::with_pin(session->device, pin->view());
-  if (!management) return fail(fill_lead_in(kPasskeyDeletionFailedLeadIn, management.error()));
+  if (!management) return with_lead_in(kPasskeyDeletionFailedLeadIn, management.failure());
   if (auto deleted = management->delete_credential(*id); !deleted) {
-    return fail(fill_lead_in(kPasskeyDeletionFailedLeadIn, deleted.error()));
+    return with_lead_in(kPasskeyDeletionFailedLeadIn, deleted.failure());
   }
   return {};
 }

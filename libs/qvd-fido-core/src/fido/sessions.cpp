@@ -25,7 +25,7 @@ auto with_open_retries(Clock& clock, Attempt attempt) -> decltype(attempt()) {
 // that is the first FIDO device with those ids.
 Result<HidDeviceInfo> find_listed_device(HidBackend& hid, const DeviceEntry& entry) {
   auto devices = hid.enumerate();
-  if (!devices) return fail(std::string(kHidInitFailedLeadIn) + devices.error());
+  if (!devices) return with_prefix(kHidInitFailedLeadIn, devices.failure());
   for (const HidDeviceInfo& device : *devices) {
     if (is_same_key(device, entry)) return device;
   }
@@ -42,7 +42,7 @@ Result<RawHidSession> open_raw_session(DeviceService& service) {
   if (!listed) return listed.failure();
 
   auto device = with_open_retries(service.clock(), [&] { return service.hid().open(listed->path); });
-  if (!device) return fail(std::string(kOpenFailedLeadIn) + device.error());
+  if (!device) return with_prefix(kOpenFailedLeadIn, device.failure());
 
   RawHidSession session{
       .device_lock = std::move(lock),
@@ -71,7 +71,7 @@ Result<FidoSession> open_fido_session(DeviceService& service, ctap2::ClientSetti
     }
     return ctap2::Device::open(service.hid(), service.clock(), path, settings);
   });
-  if (!device) return fail(std::string(kOpenFailedLeadIn) + device.error());
+  if (!device) return with_prefix(kOpenFailedLeadIn, device.failure());
 
   FidoSession session{.device_lock = std::move(lock), .device = std::move(*device), .selected = std::move(*entry)};
   // A failing getInfo does not fail the open: the key keeps the preview commands and is taken

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "fido/failure_texts.hpp"
+#include "fido/coded_texts.hpp"
 #include "u2f/apdu.hpp"
 #include "u2f/touch_polling.hpp"
 

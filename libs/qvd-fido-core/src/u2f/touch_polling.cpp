@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "fido/failure_texts.hpp"
+#include "fido/coded_texts.hpp"
 
 namespace qvd::u2f {
 
 Result<void> TouchPolling::wait_before_next_attempt() {
-  if (clock_.now() >= deadline_) return fail(std::string(fido::kUserActionTimeout));
+  if (clock_.now() >= deadline_) return fail(FailureKind::Timeout, std::string(fido::kUserActionTimeout));
   clock_.sleep_for(kTouchPollPause);
   return {};
 }

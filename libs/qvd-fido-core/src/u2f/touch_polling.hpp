@@ -17,7 +17,8 @@ class TouchPolling {
   // The 30 s start now.
   explicit TouchPolling(Clock& clock) : clock_(clock), deadline_(clock.now() + kTouchWait) {}
 
-  // Sleeps 200 ms when the deadline has not passed; fails with USER_ACTION_TIMEOUT once it has.
+  // Sleeps 200 ms when the deadline has not passed; once it has, fails as a Timeout with the
+  // USER_ACTION_TIMEOUT text.
   Result<void> wait_before_next_attempt();
 
  private:

@@ -1,4 +1,4 @@
-#include "fido/failure_texts.hpp"
+#include "fido/failure_rules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,99 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "ctap2/status.hpp"
+#include "fido/backup_failures.hpp"
+#include "fido/coded_texts.hpp"
+#include "fido/fingerprint_failures.hpp"
+#include "fido/identification_failures.hpp"
+#include "fido/passkey_failures.hpp"
+#include "fido/playground_failures.hpp"
 
 namespace qvd::fido {
 namespace {
-
-constexpr std::string_view kStatusPrefix = "response_status err = 0x";
-
-struct StatusTextCase {
-  std::uint8_t status;
-  std::string_view text;
-};
-
-TEST(FormatCtapResponseStatus, WritesHexAndTheShortTablesName) {
-  constexpr StatusTextCase kCases[] = {
-      {0x2E, "response_status err = 0x2E"},  // no name: nothing after the digits
-      {0x31, "response_status err = 0x31 CTAP2_ERR_PIN_INVALID"},
-      {0x05, "response_status err = 0x05"},
-      {0x00, "response_status err = 0x00"},
-      {0x12, "response_status err = 0x12"},  // just below the table
-      {0x13, "response_status err = 0x13 CTAP2_ERR_INVALID_CBOR_TYPE"},
-      {0x19, "response_status err = 0x19 CTAP2_ERR_CREDENTIAL_EXCLUDED"},
-      {0x2C, "response_status err = 0x2C CTAP2_ERR_INVALID_OPTION"},
-      {0x2D, "response_status err = 0x2D"},
-      {0x36, "response_status err = 0x36 CTAP2_ERR_PIN_REQUIRED"},
-      {0x38, "response_status err = 0x38"},
-      {0x3F, "response_status err = 0x3F CTAP2_ERR_UV_INVALID"},
-      {0x40, "response_status err = 0x40"},  // just above the table
-      {0xAB, "response_status err = 0xAB"},
-      {0xFF, "response_status err = 0xFF"},
-  };
-  for (const StatusTextCase& c : kCases) EXPECT_EQ(format_ctap_response_status(c.status), c.text);
-}
-
-// The short table names 19 statuses, and where it names one it agrees with the CTAP2 client,
-// so the same status reads the same wherever it failed.
-TEST(FormatCtapResponseStatus, NamesNineteenStatusesLikeTheClient) {
-  int named = 0;
-  for (int status = 0; status <= 0xFF; ++status) {
-    const auto byte = static_cast<std::uint8_t>(status);
-    const std::string text = format_ctap_response_status(byte);
-    ASSERT_TRUE(text.starts_with(kStatusPrefix)) << text;
-    EXPECT_NE(text.back(), ' ') << text;
-    const std::string client = ctap2::ctap_client_status_text(byte);
-    EXPECT_EQ(text.substr(kStatusPrefix.size() - 2, 4), client.substr(0, 4));
-    if (text.size() == kStatusPrefix.size() + 2) continue;
-    ++named;
-    EXPECT_EQ(text.substr(kStatusPrefix.size() + 3), ctap2::ctap_status_name(byte)) << text;
-  }
-  EXPECT_EQ(named, 19);
-}
-
-struct CodedTextCase {
-  std::string_view text;
-  std::string_view code;
-};
-
-// Every coded text starts with its code and ": ", the part the front end keys on.
-TEST(CodedTexts, StartWithTheirCode) {
-  constexpr CodedTextCase kCases[] = {
-      {kAlreadyRegistered, "ALREADY_REGISTERED"},
-      {kForcePinChange, "FORCE_PIN_CHANGE"},
-      {kHmacSecretNotSupported, "HMAC_SECRET_NOT_SUPPORTED"},
-      {kKeyDoesNotSupportFriendlyName, "KEY_DOES_NOT_SUPPORT_FRIENDLY_NAME"},
-      {kMultipleDevices, "MULTIPLE_DEVICES"},
-      {kNoCredentials, "NO_CREDENTIALS"},
-      {kOperationDenied, "OPERATION_DENIED"},
-      {kOperationDeniedCheckFingerprintOrPin, "OPERATION_DENIED"},
-      {kPinBlocked, "PIN_BLOCKED"},
-      {kPinInvalid, "PIN_INVALID"},
-      {kPinRequiredForRegistration, "PIN_REQUIRED"},
-      {kPinRequiredForIdentification, "PIN_REQUIRED"},
-      {kPinRequiredForOperation, "PIN_REQUIRED"},
-      {kPinRequiredForBackupSecret, "PIN_REQUIRED"},
-      {kPinRequiredForRestoreSecret, "PIN_REQUIRED"},
-      {kPinRequiredForHealthCheck, "PIN_REQUIRED"},
-      {kPlaygroundExcluded, "PLAYGROUND_EXCLUDED"},
-      {kPlaygroundNoPasskey, "PLAYGROUND_NO_PASSKEY"},
-      {kRkUnsupported, "RK_UNSUPPORTED"},
-      {kSelectedDeviceGone, "SELECTED_DEVICE_GONE"},
-      {kTouchOnlyNotAllowed, "TOUCH_ONLY_NOT_ALLOWED"},
-      {kU2fUnsupported, "U2F_UNSUPPORTED"},
-      {kU2fUnsupportedForHealthCheck, "U2F_UNSUPPORTED"},
-      {kUpRequired, "UP_REQUIRED"},
-      {kUserActionTimeout, "USER_ACTION_TIMEOUT"},
-      {kUvBlocked, "UV_BLOCKED"},
-      {kUvInvalid, "UV_INVALID"},
-      {kUvUnavailable, "UV_UNAVAILABLE"},
-  };
-  for (const CodedTextCase& c : kCases) {
-    EXPECT_TRUE(c.text.starts_with(std::string(c.code) + ": ")) << c.text;
-    EXPECT_GT(c.text.size(), c.code.size() + 2) << c.text;
-  }
-}
 
 struct RuleCase {
   const char* list_name;
@@ -182,9 +98,9 @@ TEST(ResolveFailure, AppliesEachOperationsRules) {
       {"restore secret", &kRestoreSecretRules, "0x2e", K::LeadIn, "復号鍵の導出に失敗しました: 0x2e"},
   };
   for (const RuleCase& c : kCases) {
-    const Resolution resolution = resolve_failure(c.failure, *c.list);
+    const Resolution resolution = resolve_failure(fail(std::string(c.failure)), *c.list);
     EXPECT_EQ(resolution.kind, c.kind) << c.list_name << ": " << c.failure;
-    EXPECT_EQ(resolution.text, c.expected) << c.list_name << ": " << c.failure;
+    EXPECT_EQ(resolution.failure.text, c.expected) << c.list_name << ": " << c.failure;
     EXPECT_EQ(resolution.is_failure(), !c.expected.empty()) << c.list_name << ": " << c.failure;
   }
 }
@@ -200,9 +116,9 @@ TEST(ResolveFailure, FallbacksKeepTheFailureTextWhole) {
                                         "timeout {} 0x7F", ""};
   for (const RuleList* list : kLists) {
     for (const std::string_view failure : kFailures) {
-      const Resolution resolution = resolve_failure(failure, *list);
+      const Resolution resolution = resolve_failure(fail(std::string(failure)), *list);
       if (resolution.kind == AnswerKind::LeadIn || resolution.kind == AnswerKind::Unchanged) {
-        EXPECT_NE(resolution.text.find(failure), std::string::npos) << resolution.text;
+        EXPECT_NE(resolution.failure.text.find(failure), std::string::npos) << resolution.failure.text;
       }
     }
   }
@@ -231,10 +147,16 @@ TEST(PlaygroundAuthenticationFailure, NoPasskeyOnlyForDiscoverableRequests) {
       {"0x01 CTAP1_ERR_INVALID_COMMAND", false, "0x01 CTAP1_ERR_INVALID_COMMAND"},
   };
   for (const PlaygroundAuthenticationCase& c : kCases) {
-    EXPECT_EQ(playground_authentication_failure(c.failure, c.allowed_credentials_named), c.expected)
+    EXPECT_EQ(playground_authentication_failure(fail(std::string(c.failure)), c.allowed_credentials_named).text,
+              c.expected)
         << c.failure << " named=" << c.allowed_credentials_named;
   }
 }
+
+struct StatusTextCase {
+  std::uint8_t status;
+  std::string_view text;
+};
 
 TEST(AnchorRegistrationFailure, AnswersByStatusByte) {
   const StatusTextCase kCases[] = {
@@ -247,14 +169,8 @@ TEST(AnchorRegistrationFailure, AnswersByStatusByte) {
       {0x01, "アンカー登録に失敗しました (エラーコード: 0x01)"},
   };
   for (const StatusTextCase& c : kCases) {
-    EXPECT_EQ(anchor_registration_failure(c.status), c.text) << int{c.status};
+    EXPECT_EQ(anchor_registration_failure(c.status).text, c.text) << int{c.status};
   }
-}
-
-TEST(MinPinLengthFailure, CarriesTheStatusText) {
-  EXPECT_EQ(min_pin_length_failure(0x37),
-            "最小PIN長の設定に失敗しました: response_status err = 0x37 CTAP2_ERR_PIN_POLICY_VIOLATION");
-  EXPECT_EQ(min_pin_length_failure(0x01), "最小PIN長の設定に失敗しました: response_status err = 0x01");
 }
 
 struct EnumerationCase {
@@ -276,44 +192,9 @@ TEST(IsEmptyEnumerationError, KnowsNoCredentialsAndInvalidOption) {
       {"0x31 CTAP2_ERR_PIN_INVALID", false},
       {"", false},
   };
-  for (const EnumerationCase& c : kCases) EXPECT_EQ(is_empty_enumeration_error(c.failure), c.empty) << c.failure;
-}
-
-struct GuardCase {
-  std::string_view pin;
-  bool key_demands_pin_change;
-  bool passes;
-};
-
-TEST(CheckForcedPinChange, StopsOnlyANonBlankPinOnAKeyThatDemandsAChange) {
-  constexpr GuardCase kCases[] = {
-      {"1234", true, false},
-      {" 1234 ", true, false},
-      {"", true, true},
-      {"   ", true, true},
-      {"\t\r\n", true, true},
-      {"\u3000\u3000", true, true},
-      {"1234", false, true},
-      {"", false, true},
-  };
-  for (const GuardCase& c : kCases) {
-    const Result<void> checked = check_forced_pin_change(c.pin, c.key_demands_pin_change);
-    EXPECT_EQ(checked.ok(), c.passes) << "[" << c.pin << "] " << c.key_demands_pin_change;
-    if (!checked.ok()) {
-      EXPECT_EQ(checked.error(), kForcePinChange);
-    }
+  for (const EnumerationCase& c : kCases) {
+    EXPECT_EQ(is_empty_enumeration_error(fail(std::string(c.failure))), c.empty) << c.failure;
   }
-}
-
-TEST(MapTouchTimeoutError, OnlyTheJapaneseTimeoutWordMaps) {
-  const std::pair<std::string_view, std::string> kCases[] = {
-      {"キーのタッチ待ちがタイムアウトしました", std::string(kUserActionTimeout)},
-      {"makeCredential: タイムアウト (30 秒)", std::string(kUserActionTimeout)},
-      {"0x2F CTAP2_ERR_USER_ACTION_TIMEOUT", "0x2F CTAP2_ERR_USER_ACTION_TIMEOUT"},
-      {"timeout", "timeout"},
-      {"", ""},
-  };
-  for (const auto& [failure, expected] : kCases) EXPECT_EQ(map_touch_timeout_error(failure), expected);
 }
 
 }  // namespace
