@@ -1,12 +1,13 @@
 #include "platform/bounded_json.hpp"
 
-#include <cstdint>
+#include <algorithm>
+#include <numeric>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <openssl/crypto.h>
-
+#include "platform/json_text_scalars.hpp"
 #include "platform/wipe_json.hpp"
 
 namespace zo::platform {
@@ -14,60 +15,158 @@ namespace {
 
 using Json = qvd::Json;
 
-// Room for any PIN or password in the parser's string buffer, made before the first value is
-// read, so that the buffer never grows (and leaves a copy of a half-read secret behind) while
-// it reads one.
-constexpr std::size_t kStringBufferReserve = 1024;
+// What the text must hold next: a value, or the comma or bracket after one.
+enum class Next { value, separator };
 
-// The DOM as nlohmann's own builder makes it (a repeated member keeps its first place and its
-// last value), but refusing nesting deeper than `max_depth`. nlohmann's SAX parser keeps its
-// own state on the heap, so together nothing here recurses.
-class BoundedDomBuilder {
+// An object's members in text order, kept aside until the object closes: nlohmann's ordered
+// object copies every member's value (PINs included) each time its storage grows, since its
+// constant names cannot be moved.
+using Members = std::vector<std::pair<std::string, Json>>;
+
+// Makes the empty `object` hold `members`, each name once, at its first place and with its last
+// value, as nlohmann's parser does; the object's storage is sized once, so nothing is copied.
+// A value given up for a later one is wiped. Sorting the names keeps this fast however many
+// members an object has.
+void fill_object(Json& object, Members& members) {
+  std::vector<std::size_t> by_name(members.size());
+  std::iota(by_name.begin(), by_name.end(), 0);
+  std::stable_sort(by_name.begin(), by_name.end(),
+                   [&](std::size_t a, std::size_t b) { return members[a].first < members[b].first; });
+  std::vector<bool> dropped(members.size(), false);
+  for (std::size_t run = 0; run < by_name.size();) {
+    std::size_t end = run + 1;
+    while (end < by_name.size() && members[by_name[end]].first == members[by_name[run]].first) ++end;
+    std::swap(members[by_name[run]].second, members[by_name[end - 1]].second);
+    for (std::size_t later = run + 1; later < end; ++later) {
+      wipe_strings(members[by_name[later]].second);
+      dropped[by_name[later]] = true;
+    }
+    run = end;
+  }
+  auto& stored = object.get_ref<Json::object_t&>();
+  stored.reserve(static_cast<std::size_t>(std::count(dropped.begin(), dropped.end(), false)));
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!dropped[i]) stored.emplace_back(std::move(members[i].first), std::move(members[i].second));
+  }
+}
+
+// An array or object being read: where it lies in the DOM, and an object's members so far.
+struct OpenContainer {
+  Json* value;
+  Members members;
+};
+
+// Reads one JSON text into a DOM, keeping the arrays and objects being read on a stack of its
+// own. The text is read once, front to back.
+class BoundedReader {
  public:
-  explicit BoundedDomBuilder(std::size_t max_depth) : max_depth_(max_depth) {}
+  BoundedReader(std::string_view text, std::size_t max_depth) : text_(text), max_depth_(max_depth) {}
   // What a failed read leaves behind is wiped too.
-  ~BoundedDomBuilder() { wipe_strings(root_); }
-  BoundedDomBuilder(const BoundedDomBuilder&) = delete;
-  BoundedDomBuilder& operator=(const BoundedDomBuilder&) = delete;
+  ~BoundedReader() {
+    for (OpenContainer& container : open_) {
+      for (auto& member : container.members) wipe_strings(member.second);
+    }
+    wipe_strings(root_);
+  }
+  BoundedReader(const BoundedReader&) = delete;
+  BoundedReader& operator=(const BoundedReader&) = delete;
 
-  bool null() { return put(nullptr); }
-  bool boolean(bool value) { return put(value); }
-  bool number_integer(Json::number_integer_t value) { return put(value); }
-  bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
-  bool number_float(Json::number_float_t value, const std::string&) { return put(value); }
-  bool binary(Json::binary_t&) { return false; }  // JSON text has none
-  bool start_object(std::size_t) { return open(Json::object()); }
-  bool start_array(std::size_t) { return open(Json::array()); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  // `text` is the parser's buffer: copied, then wiped where it lies.
-  bool string(std::string& text) {
-    put(text);
-    OPENSSL_cleanse(text.data(), text.size());
-    return true;
+  std::optional<JsonFault> read() {
+    Next next = Next::value;
+    do {
+      skip_space();
+      std::variant<Next, JsonFault> step = next == Next::value ? read_value() : read_separator();
+      if (const JsonFault* fault = std::get_if<JsonFault>(&step)) return *fault;
+      next = std::get<Next>(step);
+    } while (next == Next::value || !open_.empty());
+    skip_space();
+    if (at_ != text_.size()) return JsonFault::invalid_json;
+    return std::nullopt;
   }
 
-  bool key(std::string& name) {
-    slot_ = &(*open_.back())[name];
-    if (name.capacity() < kStringBufferReserve) name.reserve(kStringBufferReserve);
-    return true;
-  }
-
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
-    failure_offset_ = position;
-    return false;
-  }
-
-  bool too_deep() const { return too_deep_; }
-  std::size_t failure_offset() const { return failure_offset_; }
   Json take_root() { return std::move(root_); }
 
  private:
-  template <class Value>
-  bool put(Value&& value) {
-    place(Json(std::forward<Value>(value)));
+  void skip_space() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
+      ++at_;
+    }
+  }
+
+  // The character at the reading position, taken; NUL at the end of the text.
+  char take() { return at_ < text_.size() ? text_[at_++] : '\0'; }
+  bool take_if(char expected) {
+    if (at_ >= text_.size() || text_[at_] != expected) return false;
+    ++at_;
     return true;
+  }
+
+  std::variant<Next, JsonFault> read_value() {
+    const char first = at_ < text_.size() ? text_[at_] : '\0';
+    if (first == '{' || first == '[') {
+      ++at_;
+      return open(first == '{' ? Json::object() : Json::array());
+    }
+    if (first == '"') {
+      ++at_;
+      return read_string_value();
+    }
+    if (first == '-' || (first >= '0' && first <= '9')) return placed(read_json_number(text_, at_));
+    return placed(read_json_literal(text_, at_));
+  }
+
+  std::variant<Next, JsonFault> read_separator() {
+    const bool in_object = open_.back().value->is_object();
+    const char next = take();
+    if (next == (in_object ? '}' : ']')) return close();
+    if (next != ',') return JsonFault::invalid_json;
+    if (!in_object) return Next::value;
+    skip_space();
+    return read_member_name();
+  }
+
+  std::variant<Next, JsonFault> open(Json empty) {
+    if (open_.size() >= max_depth_) return JsonFault::too_deep;
+    const bool is_object = empty.is_object();
+    open_.push_back(OpenContainer{place(std::move(empty)), {}});
+    skip_space();
+    if (take_if(is_object ? '}' : ']')) return close();
+    return is_object ? read_member_name() : Next::value;
+  }
+
+  Next close() {
+    OpenContainer& container = open_.back();
+    if (container.value->is_object()) fill_object(*container.value, container.members);
+    open_.pop_back();
+    return Next::separator;
+  }
+
+  // A member's name and its colon; the member's value is read next.
+  std::variant<Next, JsonFault> read_member_name() {
+    if (!take_if('"')) return JsonFault::invalid_json;
+    std::string name;
+    if (const auto fault = read_json_string(text_, at_, name)) return *fault;
+    skip_space();
+    if (!take_if(':')) return JsonFault::invalid_json;
+    open_.back().members.emplace_back(std::move(name), Json());
+    return Next::value;
+  }
+
+  // The string is decoded into the DOM's own string, so no other copy of a secret is made.
+  std::variant<Next, JsonFault> read_string_value() {
+    Json value = Json::string_t();
+    if (const auto fault = read_json_string(text_, at_, value.get_ref<std::string&>())) {
+      wipe_strings(value);
+      return *fault;
+    }
+    place(std::move(value));
+    return Next::separator;
+  }
+
+  std::variant<Next, JsonFault> placed(std::variant<Json, JsonFault> scalar) {
+    if (const JsonFault* fault = std::get_if<JsonFault>(&scalar)) return *fault;
+    place(std::move(std::get<Json>(scalar)));
+    return Next::separator;
   }
 
   Json* place(Json value) {
@@ -75,95 +174,30 @@ class BoundedDomBuilder {
       root_ = std::move(value);
       return &root_;
     }
-    Json& container = *open_.back();
-    if (container.is_array()) {
-      container.push_back(std::move(value));
-      return &container.back();
+    OpenContainer& container = open_.back();
+    if (container.value->is_array()) {
+      container.value->push_back(std::move(value));
+      return &container.value->back();
     }
-    *slot_ = std::move(value);
-    return slot_;
+    container.members.back().second = std::move(value);
+    return &container.members.back().second;
   }
 
-  bool open(Json empty) {
-    if (open_.size() >= max_depth_) {
-      too_deep_ = true;
-      return false;
-    }
-    open_.push_back(place(std::move(empty)));
-    return true;
-  }
-
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-
+  std::string_view text_;
+  std::size_t at_ = 0;
   std::size_t max_depth_;
   Json root_;
   // The arrays and objects being read, outermost first. A container gains no element while
   // one of its elements is open, so the pointers stay valid.
-  std::vector<Json*> open_;
-  Json* slot_ = nullptr;  // the member whose name was read last
-  bool too_deep_ = false;
-  std::size_t failure_offset_ = 0;
+  std::vector<OpenContainer> open_;
 };
-
-bool is_high_surrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// The four hexadecimal digits at `at` as a number.
-std::optional<std::uint32_t> hex_unit(std::string_view text, std::size_t at) {
-  if (at + 4 > text.size()) return std::nullopt;
-  std::uint32_t unit = 0;
-  for (const char digit : text.substr(at, 4)) {
-    unit <<= 4;
-    if (digit >= '0' && digit <= '9') {
-      unit |= static_cast<std::uint32_t>(digit - '0');
-    } else if (digit >= 'a' && digit <= 'f') {
-      unit |= static_cast<std::uint32_t>(digit - 'a' + 10);
-    } else if (digit >= 'A' && digit <= 'F') {
-      unit |= static_cast<std::uint32_t>(digit - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-  }
-  return unit;
-}
-
-// Whether a string escape that begins before `end` is a lone half of a surrogate pair. The
-// parser read the text up to `end` without fault before it failed, so the strings found there
-// are well-formed and the quotes are told apart by their escapes alone.
-bool lone_surrogate_escape_before(std::string_view text, std::size_t end) {
-  bool in_string = false;
-  for (std::size_t i = 0; i < end && i < text.size(); ++i) {
-    if (!in_string || text[i] == '"') {
-      in_string = text[i] == '"' && !in_string;
-      continue;
-    }
-    if (text[i] != '\\') continue;
-    if (++i >= text.size() || text[i] != 'u') continue;
-    const std::uint32_t unit = hex_unit(text, i + 1).value_or(0);
-    i += 4;
-    if (is_low_surrogate(unit)) return true;
-    if (!is_high_surrogate(unit)) continue;
-    const bool escape_follows = i + 2 < text.size() && text[i + 1] == '\\' && text[i + 2] == 'u';
-    if (!escape_follows || !is_low_surrogate(hex_unit(text, i + 3).value_or(0))) return true;
-    i += 6;
-  }
-  return false;
-}
 
 }  // namespace
 
 std::variant<qvd::Json, JsonFault> read_bounded_json(std::string_view text, std::size_t max_depth) {
-  // nlohmann's parser takes a NUL byte for the end of the text, so what follows one would go
-  // unread; JSON text holds none, not even in a string.
-  if (text.find('\0') != std::string_view::npos) return JsonFault::invalid_json;
-  BoundedDomBuilder builder(max_depth);
-  if (Json::sax_parse(text.begin(), text.end(), &builder)) return builder.take_root();
-  if (builder.too_deep()) return JsonFault::too_deep;
-  if (lone_surrogate_escape_before(text, builder.failure_offset())) return JsonFault::lone_surrogate;
-  return JsonFault::invalid_json;
+  BoundedReader reader(text, max_depth);
+  if (const std::optional<JsonFault> fault = reader.read()) return *fault;
+  return reader.take_root();
 }
 
 }  // namespace zo::platform

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"HighSurrogateThenLetter", with_argument(R"("\ud83dx")"), kLoneSurrogate},
         RefusalCase{"HighSurrogateThenEscapedLetter", with_argument(R"("\ud83d\u0041")"), kLoneSurrogate},
         RefusalCase{"PairTheWrongWayRound", with_argument(R"("\ude00\ud83d")"), kLoneSurrogate},
-        RefusalCase{"HighSurrogateAtTheEnd", R"({"cmd":"\ud800)", kLoneSurrogate},
+        RefusalCase{"StringNeverClosed", R"({"cmd":"\ud800)", kInvalidJson},
         RefusalCase{"LoneSurrogateInAName", R"({"cmd":"x","\udfff":1})", kLoneSurrogate},
         RefusalCase{"Number", "42", kNotAnObject},
         RefusalCase{"Text", R"("list_passkeys")", kNotAnObject},
