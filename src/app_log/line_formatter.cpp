@@ -1,10 +1,13 @@
 #include "app_log/line_formatter.hpp"
 
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "qvd/text.hpp"
 
 namespace zo::app_log {
 namespace {
@@ -25,9 +28,11 @@ LineFormatter::LineFormatter(std::shared_ptr<const WallClock> clock) : clock_(st
 
 void LineFormatter::format(const spdlog::details::log_msg& message, spdlog::memory_buf_t& line) {
   const CalendarTime at = clock_->calendar(message.time);
+  const std::string text =
+      qvd::escape_control_characters(std::string_view(message.payload.data(), message.payload.size()));
   fmt::format_to(std::back_inserter(line), "[{:04}-{:02}-{:02}][{:02}:{:02}:{:02}][{}][{}] {}\n", at.year,
                  at.month, at.day, at.hour, at.minute, at.second, level_name(message.level),
-                 message.logger_name, message.payload);
+                 message.logger_name, text);
 }
 
 std::unique_ptr<spdlog::formatter> LineFormatter::clone() const { return std::make_unique<LineFormatter>(clock_); }

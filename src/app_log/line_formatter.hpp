@@ -2,6 +2,10 @@
 // Turns one log message into its line in app.log:
 // "[YYYY-MM-DD][hh:mm:ss][LEVEL][target] message" and a line feed.
 // spdlog's pattern formatter writes lower-case level names ("warning"), so the line is ours.
+// Messages carry outside text (paths, names, the page's own reports, failure texts of keys), so
+// the formatter shows their control characters as escapes (qvd::escape_control_characters):
+// one message is one line, and a line break, NUL or terminal escape in it cannot forge or cut
+// a line.
 
 #include <memory>
 

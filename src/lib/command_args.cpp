@@ -4,6 +4,7 @@
 #include <openssl/crypto.h>
 
 #include "lib/json_read.hpp"
+#include "platform/wipe_json.hpp"
 
 namespace zo {
 namespace {
@@ -20,6 +21,8 @@ qvd::SecretText take_secret(qvd::Json& member) {
 }  // namespace
 
 CommandArgs::CommandArgs(std::string_view command, qvd::Json args) : command_(command), args_(std::move(args)) {}
+
+CommandArgs::~CommandArgs() { platform::wipe_strings(args_); }
 
 const qvd::Json* CommandArgs::member(std::string_view key) const {
   if (!args_.is_object()) return nullptr;

@@ -7,6 +7,9 @@
 // of the wrong type or out of range. No text ever quotes the value.
 // An optional member that is missing or null is absent; only a present value of the wrong type
 // fails.
+//
+// Any string may be a PIN or a password, and a command may fail on an argument before it reads
+// its secret: every string the arguments still hold is wiped when they go.
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +27,9 @@ namespace zo {
 class CommandArgs {
  public:
   CommandArgs(std::string_view command, qvd::Json args);
+  ~CommandArgs();
+  CommandArgs(const CommandArgs&) = delete;
+  CommandArgs& operator=(const CommandArgs&) = delete;
 
   qvd::Result<std::string> text(std::string_view key) const;
   qvd::Result<std::optional<std::string>> optional_text(std::string_view key) const;

@@ -7,6 +7,7 @@
 #include "app_log/frontend_log.hpp"
 #include "commands/exit_app.hpp"
 #include "lib/task_answer.hpp"
+#include "qvd/text.hpp"
 
 namespace zo {
 namespace {
@@ -26,7 +27,7 @@ void CommandDispatcher::dispatch(std::string name, qvd::Json args, platform::Rep
   if (name == kExitAppCommand) return exit_app(reply);
   if (name == kWriteFrontendLogCommand) return write_frontend_log(std::move(args), reply);
   if (const TaskCommand* command = find_task(name)) return start_task(*command, std::move(args), std::move(reply));
-  reply.error(fmt::format("Command {} not found", name));
+  reply.error(fmt::format("Command {} not found", qvd::quoted_prefix(name)));
 }
 
 void CommandDispatcher::exit_app(const platform::Reply& reply) const {

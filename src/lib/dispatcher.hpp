@@ -1,7 +1,7 @@
 #pragma once
 // The command dispatcher: the application's side of the page's command channel. Names are
 // matched byte for byte against the 54 commands; anything else is answered
-// "Command {name} not found". exit_app and write_frontend_log run at once on the calling (main)
+// "Command {name} not found", the name quoted as qvd::quoted_prefix does. exit_app and write_frontend_log run at once on the calling (main)
 // thread; every other command becomes a task on the async runtime that reads its arguments
 // and runs its body on the blocking pool, so the main thread never waits for one. Any number
 // of tasks may run at once, and their answers may come in any order.

@@ -1,5 +1,7 @@
 #include "lib/run.hpp"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +42,16 @@ void setup_app(AppRuntime& runtime, const AppLink& link) {
   runtime.start_device_monitor(link.emit);
 }
 
+// A crash must not write the PINs of recent commands to disk. The hard limit goes too, so
+// nothing later in the process can raise it again. The process stays dumpable
+// (PR_SET_DUMPABLE) on purpose: that would also make its /proc files root's and keep the
+// user's own tools (memory figures, debuggers) out, for no gain against code that already
+// runs as the user.
+void forbid_core_dumps() {
+  const rlimit no_core{.rlim_cur = 0, .rlim_max = 0};
+  if (setrlimit(RLIMIT_CORE, &no_core) != 0) std::perror("setrlimit(RLIMIT_CORE)");
+}
+
 void on_run_event(platform::RunEvent event) {
   if (event == platform::RunEvent::exit) app_log::info(app_log::targets::application, "{} exiting", platform::kProductName);
 }
@@ -47,6 +59,7 @@ void on_run_event(platform::RunEvent event) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  forbid_core_dumps();
   const platform::ShellOptions options = platform::parse_command_line(argc, argv);
 
   const platform::AppFolders folders = platform::app_folders(platform::kAppIdentifier);

@@ -1,20 +1,68 @@
 #include "platform/bridge_message.hpp"
 
-namespace zo::platform {
+#include <variant>
 
-qvd::Result<CommandMessage> parse_command_message(std::string_view json_text) {
-  const nlohmann::ordered_json message = nlohmann::ordered_json::parse(json_text, nullptr, false);
-  if (!message.is_object()) return qvd::fail("invalid command message: expected an object");
+#include <fmt/format.h>
+
+#include "platform/bounded_json.hpp"
+#include "platform/wipe_json.hpp"
+#include "qvd/text.hpp"
+
+namespace zo::platform {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+MessageFault message_fault(JsonFault fault) {
+  switch (fault) {
+    case JsonFault::lone_surrogate: return MessageFault::lone_surrogate;
+    case JsonFault::too_deep: return MessageFault::too_deep;
+    case JsonFault::invalid_json: break;
+  }
+  return MessageFault::invalid_json;
+}
+
+// Takes the name and the arguments out of the message object, or refuses its shape.
+qvd::Result<CommandMessage> take_command(Json& message) {
+  if (!message.is_object()) return refuse_message(MessageFault::not_an_object);
   const auto name = message.find("cmd");
   if (name == message.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
-    return qvd::fail("invalid command message: `cmd` must be a non-empty string");
+    return refuse_message(MessageFault::no_command_name);
   }
   const auto args = message.find("args");
-  if (args == message.end() || args->is_null()) {
-    return CommandMessage{name->get<std::string>(), nlohmann::ordered_json::object()};
+  const bool no_args = args == message.end() || args->is_null();
+  if (!no_args && !args->is_object()) return refuse_message(MessageFault::bad_arguments);
+  return CommandMessage{std::move(name->get_ref<std::string&>()), no_args ? Json::object() : std::move(*args)};
+}
+
+}  // namespace
+
+qvd::Failure refuse_message(MessageFault fault) {
+  switch (fault) {
+    case MessageFault::too_large:
+      return qvd::fail(fmt::format("invalid command message: larger than {} MiB", kMaxCommandMessageBytes >> 20));
+    case MessageFault::invalid_utf8: return qvd::fail("invalid command message: not valid UTF-8");
+    case MessageFault::lone_surrogate:
+      return qvd::fail("invalid command message: lone surrogate (half of a UTF-16 pair) in the text");
+    case MessageFault::invalid_json: return qvd::fail("invalid command message: not valid JSON");
+    case MessageFault::too_deep:
+      return qvd::fail(fmt::format("invalid command message: nested deeper than {} levels", kMaxCommandMessageDepth));
+    case MessageFault::not_an_object: return qvd::fail("invalid command message: expected an object");
+    case MessageFault::no_command_name: return qvd::fail("invalid command message: `cmd` must be a non-empty string");
+    case MessageFault::bad_arguments: return qvd::fail("invalid command message: `args` must be an object");
   }
-  if (!args->is_object()) return qvd::fail("invalid command message: `args` must be an object");
-  return CommandMessage{name->get<std::string>(), *args};
+  return qvd::fail("invalid command message");
+}
+
+qvd::Result<CommandMessage> parse_command_message(std::string_view json_text) {
+  if (json_text.size() > kMaxCommandMessageBytes) return refuse_message(MessageFault::too_large);
+  if (!qvd::is_valid_utf8(json_text)) return refuse_message(MessageFault::invalid_utf8);
+  std::variant<Json, JsonFault> read = read_bounded_json(json_text, kMaxCommandMessageDepth);
+  if (const JsonFault* fault = std::get_if<JsonFault>(&read)) return refuse_message(message_fault(*fault));
+  Json& message = std::get<Json>(read);
+  qvd::Result<CommandMessage> command = take_command(message);
+  wipe_strings(message);
+  return command;
 }
 
 std::string reply_envelope_text(const ReplyOutcome& outcome) {

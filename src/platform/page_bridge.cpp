@@ -1,9 +1,14 @@
 #include "platform/page_bridge.hpp"
 
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string_view>
+
+#include <openssl/crypto.h>
 
 #include "platform/bridge_message.hpp"
+#include "platform/gobject_ptr.hpp"
 #include "platform/main_loop.hpp"
 
 namespace zo::platform {
@@ -36,10 +41,63 @@ Reply reply_to_page(WebKitScriptMessageReply* reply, JSCValue* message, bool as_
   });
 }
 
-std::string message_text(JSCValue* message, bool as_text) {
-  std::unique_ptr<char, decltype(&g_free)> text(as_text ? jsc_value_to_string(message) : jsc_value_to_json(message, 0),
-                                                &g_free);
-  return text ? std::string(text.get()) : std::string();
+// The posted text, held only while it is read. It may carry a PIN, so it is wiped before its
+// memory goes back. WebKit hands it over in a buffer of its own that nothing else refers to,
+// so it is wiped in place.
+struct WipeAndRelease {
+  void operator()(GBytes* bytes) const {
+    gsize size = 0;
+    auto* data = const_cast<gpointer>(g_bytes_get_data(bytes, &size));
+    if (data != nullptr) OPENSSL_cleanse(data, size);
+    g_bytes_unref(bytes);
+  }
+};
+using PostedText = std::unique_ptr<GBytes, WipeAndRelease>;
+
+std::string_view view_of(const PostedText& text) {
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(text.get(), &size));
+  return data == nullptr ? std::string_view() : std::string_view(data, size);
+}
+
+// The UTF-16 code units that valid UTF-8 text takes: two for a character beyond U+FFFF (a
+// four-byte sequence), one for any other.
+std::size_t utf16_length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char byte : utf8) {
+    const auto value = static_cast<unsigned char>(byte);
+    if ((value & 0xC0) != 0x80) units += value >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// A message posted as a string. A UTF-16 code unit takes at least one byte of UTF-8, so a
+// string longer than the limit is refused before it is converted. WebKit's conversion ends
+// early at a lone surrogate, so a text shorter than the string tells of one; text is never
+// taken cut short.
+qvd::Result<PostedText> posted_string(JSCValue* message) {
+  const GObjectPtr<JSCValue> length(jsc_value_object_get_property(message, "length"));
+  const double units = jsc_value_to_double(length.get());
+  if (units > static_cast<double>(kMaxCommandMessageBytes)) return refuse_message(MessageFault::too_large);
+  PostedText text(jsc_value_to_string_as_bytes(message));
+  if (!text) return refuse_message(MessageFault::invalid_json);
+  if (g_bytes_get_size(text.get()) > kMaxCommandMessageBytes) return refuse_message(MessageFault::too_large);
+  if (static_cast<double>(utf16_length(view_of(text))) < units) return refuse_message(MessageFault::lone_surrogate);
+  return text;
+}
+
+// A message posted as an object, written as JSON text (where a lone surrogate becomes a \u
+// escape). One that cannot be written so (a cycle, undefined) is no JSON.
+qvd::Result<PostedText> posted_object(JSCValue* message) {
+  char* json = jsc_value_to_json(message, 0);
+  if (json == nullptr) return refuse_message(MessageFault::invalid_json);
+  return PostedText(g_bytes_new_take(json, std::strlen(json)));
+}
+
+qvd::Result<CommandMessage> read_command(JSCValue* message, bool as_text) {
+  const qvd::Result<PostedText> text = as_text ? posted_string(message) : posted_object(message);
+  if (!text) return text.failure();
+  return parse_command_message(view_of(*text));
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -50,7 +108,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
   // and then gets the answer as JSON text too.
   const bool as_text = jsc_value_is_string(message);
   Reply answer = reply_to_page(reply, message, as_text);
-  qvd::Result<CommandMessage> command = parse_command_message(message_text(message, as_text));
+  qvd::Result<CommandMessage> command = read_command(message, as_text);
   if (!command) {
     answer.error(command.error());
     return TRUE;

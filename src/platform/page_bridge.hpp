@@ -8,6 +8,9 @@
 // object members in both directions. Events: the program calls the page's
 // window.__zevrinEmit(name, payload), the payload parsed from JSON text inside the page, so its
 // order is kept. Data always travels as arguments and values, never as script text.
+//
+// A message is outside input, read and refused as bridge_message.hpp says; the text WebKit
+// hands over for it may carry a PIN and is wiped once read.
 
 #include <webkit2/webkit2.h>
 

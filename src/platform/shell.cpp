@@ -11,6 +11,7 @@
 #include "platform/page_bridge.hpp"
 #include "platform/shell_services.hpp"
 #include "platform/web_view.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::platform {
 
@@ -41,7 +42,7 @@ void route_command(const std::weak_ptr<ShellState>& weak_state, std::string name
   const std::shared_ptr<ShellState> state = weak_state.lock();
   if (!state) return reply.error("the application is closing");
   if (is_shell_service(name)) return call_shell_service(name, args, reply, *state->desktop);
-  if (!state->hooks.commands) return reply.error("Command " + name + " not found");
+  if (!state->hooks.commands) return reply.error("Command " + qvd::quoted_prefix(name) + " not found");
   state->hooks.commands(std::move(name), std::move(args), std::move(reply));
 }
 

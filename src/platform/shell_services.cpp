@@ -60,7 +60,7 @@ void call_shell_service(std::string_view command, const Json& args, const Reply&
   if (command == "plugin:dialog|save") return save_dialog(args, reply, desktop, grants);
   if (command == "plugin:opener|open_url") return open_url(command, args, reply, desktop);
   if (command == "plugin:opener|reveal_item_in_dir") return reveal_item_in_dir(command, args, reply, desktop, grants);
-  reply.error("shell service `" + std::string(command) + "` is not available");
+  reply.error("shell service `" + qvd::quoted_prefix(command) + "` is not available");
 }
 
 }  // namespace zo::platform

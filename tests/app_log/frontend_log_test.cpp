@@ -1,5 +1,5 @@
 // The front end's errors become one line each: level mapped, cut to 2000 characters, line
-// breaks shown as " | ".
+// breaks shown as " | ", other control characters escaped.
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"TwoByteCharacters", repeat("é", 2001), repeat("é", 2000)},
         MessageCase{"ThreeByteCharacters", std::string(1999, 'x') + "日本語", std::string(1999, 'x') + "日"},
         MessageCase{"FourByteCharacters", repeat("🔑", 2000) + "!", repeat("🔑", 2000)},
-        MessageCase{"Empty", "", ""}),
+        MessageCase{"Empty", "", ""},
+        // Line breaks keep their " | "; the other control characters show as escapes.
+        MessageCase{"OtherControlCharactersEscaped", std::string("a\0b\x1b[31m\tc\r\nd\x7F", 14),
+                    "a\\x00b\\x1B[31m\\tc | d\\x7F"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AppLogTest, FrontendLogWritesNothingWhenLoggingIsOff) {

@@ -11,6 +11,7 @@
 namespace zo::app_log::testing {
 namespace {
 
+using namespace std::string_view_literals;
 using std::chrono::sys_days;
 using std::chrono::year;
 
@@ -40,13 +41,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "[1999-12-31][23:59:59][WARN][webview] page reloaded\n"},
         LineCase{sys_days{year{2025} / 1 / 2} + 0s, Level::Error, "zevrin_ostrel_lib::app_log",
                  "Panic: first\nsecond",
-                 "[2025-01-02][00:00:00][ERROR][zevrin_ostrel_lib::app_log] Panic: first\nsecond\n"},
+                 "[2025-01-02][00:00:00][ERROR][zevrin_ostrel_lib::app_log] Panic: first\\nsecond\n"},
         LineCase{default_test_time, Level::Warn, "zevrin_ostrel_lib::app_log",
                  "Save file failed: ファイルを書き込めませんでした",
                  "[2024-03-05][07:08:09][WARN][zevrin_ostrel_lib::app_log] Save file failed: "
                  "ファイルを書き込めませんでした\n"},
         LineCase{default_test_time, Level::Info, "qvd_fido_core", "",
-                 "[2024-03-05][07:08:09][INFO][qvd_fido_core] \n"}));
+                 "[2024-03-05][07:08:09][INFO][qvd_fido_core] \n"},
+        // Messages carry outside text (here a path from the page): a line break cannot forge
+        // a second line, nor a NUL, a terminal escape or a C1 control reach the file as it is.
+        LineCase{default_test_time, Level::Warn, "zevrin_ostrel_lib::app_log",
+                 "Save file failed (/tmp/a\r\n[2024-03-05][07:08:09][INFO][x] forged\0\x1b[31m\t\xC2\x85\x7F): no"sv,
+                 "[2024-03-05][07:08:09][WARN][zevrin_ostrel_lib::app_log] Save file failed (/tmp/a\\r\\n"
+                 "[2024-03-05][07:08:09][INFO][x] forged\\x00\\x1B[31m\\t\\u0085\\x7F): no\n"},
+        // Bytes that are not UTF-8 (a Latin-1 file name) are shown as U+FFFD.
+        LineCase{default_test_time, Level::Warn, "zevrin_ostrel_lib::app_log", "cannot read /tmp/caf\xE9"sv,
+                 "[2024-03-05][07:08:09][WARN][zevrin_ostrel_lib::app_log] cannot read /tmp/caf\uFFFD\n"}));
 
 // Debug and Trace never pass a threshold of this system, so their names are checked here.
 TEST(LineFormatterTest, NamesEveryLevelInCapitals) {

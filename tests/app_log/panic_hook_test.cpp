@@ -39,7 +39,7 @@ TEST_F(PanicHookDeathTest, UncaughtExceptionIsLoggedAndThePreviousHandlerRuns) {
       },
       ::testing::ExitedWithCode(previous_handler_exit_code), "previous handler ran");
   EXPECT_EQ(log_text(),
-            "[2024-03-05][07:08:09][ERROR][zevrin_ostrel_lib::app_log] Panic: index out of range\n"
+            "[2024-03-05][07:08:09][ERROR][zevrin_ostrel_lib::app_log] Panic: index out of range\\n"
             "at ledger.cpp:12:5\n");
 }
 

@@ -185,11 +185,28 @@ TEST_F(DispatcherTest, OptionalLedgerArgumentsMayBeMissingOrNull) {
 }
 
 TEST_F(DispatcherTest, NamesMatchExactly) {
-  for (const std::string name : {"Set_pin", "set_pin ", " set_pin", "", "set_pi", "set_pin\n", "SET_PIN", "unknown"}) {
-    const CaughtReply caught = invoke(name, Json{{"pin", "1234"}});
+  const struct {
+    std::string name;
+    std::string error;
+  } cases[] = {
+      {"Set_pin", "Command Set_pin not found"},
+      {"set_pin ", "Command set_pin  not found"},
+      {" set_pin", "Command  set_pin not found"},
+      {"", "Command  not found"},
+      {"set_pi", "Command set_pi not found"},
+      {"SET_PIN", "Command SET_PIN not found"},
+      {"unknown", "Command unknown not found"},
+      // The name is the page's text: quoted with its control characters escaped, and only as
+      // a short prefix, so a megabyte-long name is not echoed whole.
+      {"set_pin\n", "Command set_pin\\n not found"},
+      {std::string("a\0\x1b[2Jb", 7), "Command a\\x00\\x1B[2Jb not found"},
+      {std::string(1 << 20, 'x'), "Command " + std::string(200, 'x') + "… not found"},
+  };
+  for (const auto& c : cases) {
+    const CaughtReply caught = invoke(c.name, Json{{"pin", "1234"}});
     ASSERT_TRUE(caught.answered()) << "an unknown name is answered at once";
     EXPECT_FALSE(caught.outcome().ok);
-    EXPECT_EQ(caught.outcome().error, "Command " + name + " not found");
+    EXPECT_EQ(caught.outcome().error, c.error);
   }
   EXPECT_TRUE(device_.requests().empty());
 }

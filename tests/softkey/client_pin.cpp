@@ -1,5 +1,9 @@
 #include "softkey/client_pin.hpp"
 
+#include <span>
+
+#include <openssl/crypto.h>
+
 #include "softkey/ctap_reply.hpp"
 #include "softkey/pin_protocol.hpp"
 #include "softkey/pin_text.hpp"
@@ -92,9 +96,9 @@ class ClientPin {
     if (!protocol_->verify(shared_, *request_.new_pin_enc, *request_.pin_uv_auth_param)) {
       return status_reply(kCtap2ErrPinAuthInvalid);
     }
-    Bytes pin;
+    StoredPin pin;
     if (const Status status = read_new_pin(pin)) return status_reply(status);
-    key_.stored.pin = StoredPin{pin_hash(pin), code_points(pin)};
+    key_.stored.pin = std::move(pin);
     key_.stored.pin_retries = kMaxPinRetries;
     return ok_reply();
   }
@@ -110,14 +114,13 @@ class ClientPin {
     message.insert(message.end(), request_.pin_hash_enc->begin(), request_.pin_hash_enc->end());
     if (!protocol_->verify(shared_, message, *request_.pin_uv_auth_param)) return status_reply(kCtap2ErrPinAuthInvalid);
     if (const Status status = check_pin()) return status_reply(status);
-    Bytes pin;
+    StoredPin pin;
     if (const Status status = read_new_pin(pin)) return status_reply(status);
-    const Bytes hash = pin_hash(pin);
     // A forced change must end with another PIN.
-    if (key_.stored.force_pin_change && equal_secrets(hash, key_.stored.pin->hash)) {
+    if (key_.stored.force_pin_change && equal_secrets(pin.hash, key_.stored.pin->hash)) {
       return status_reply(kCtap2ErrPinPolicyViolation);
     }
-    key_.stored.pin = StoredPin{hash, code_points(pin)};
+    key_.stored.pin = std::move(pin);
     key_.stored.force_pin_change = false;
     key_.ram.token.reset();
     return ok_reply();
@@ -228,13 +231,19 @@ class ClientPin {
     return kCtap2Ok;
   }
 
-  // newPinEnc: 64 bytes of PIN padded with zeros, the PIN within the key's length rules.
-  Status read_new_pin(Bytes& pin) const {
-    const auto padded = protocol_->decrypt(shared_, *request_.new_pin_enc);
+  // newPinEnc: 64 bytes of PIN padded with zeros, the PIN within the key's length rules. Like a
+  // real key, the model keeps only the PIN's hash and length and wipes the decrypted PIN, so
+  // that a test searching memory for a PIN finds what the program left, not the key.
+  Status read_new_pin(StoredPin& stored) const {
+    auto padded = protocol_->decrypt(shared_, *request_.new_pin_enc);
     if (!padded || padded->size() != kPaddedPinSize) return kCtap1ErrInvalidParameter;
-    pin = *padded;
-    while (!pin.empty() && pin.back() == 0) pin.pop_back();
-    if (pin.size() > kMaxPinBytes || code_points(pin) < key_.min_pin_length()) return kCtap2ErrPinPolicyViolation;
+    std::size_t length = padded->size();
+    while (length > 0 && (*padded)[length - 1] == 0) --length;
+    const std::span<const std::uint8_t> pin(padded->data(), length);
+    stored = StoredPin{pin_hash(pin), code_points(pin)};
+    const bool too_long = pin.size() > kMaxPinBytes;
+    OPENSSL_cleanse(padded->data(), padded->size());
+    if (too_long || stored.code_points < key_.min_pin_length()) return kCtap2ErrPinPolicyViolation;
     return kCtap2Ok;
   }
 
