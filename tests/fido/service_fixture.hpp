@@ -2,6 +2,9 @@
 // A device service over software keys and a fake clock.
 
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "qvd/service.hpp"
 #include "softkey/fake_clock.hpp"
@@ -28,6 +31,16 @@ struct ServiceOverSoftKeys {
     return service.state().selected_device_id;
   }
 };
+
+// One request of each kind, in the kinds' order, every member at its default.
+template <std::size_t... Index>
+std::vector<qvd::ServiceRequest> every_kind(std::index_sequence<Index...>) {
+  return {qvd::ServiceRequest(std::in_place_index<Index>)...};
+}
+
+inline std::vector<qvd::ServiceRequest> every_kind() {
+  return every_kind(std::make_index_sequence<std::variant_size_v<qvd::ServiceRequest>>());
+}
 
 inline softkey::KeyConfig named(std::string product, softkey::KeyConfig config = softkey::KeyConfig::ctap21()) {
   config.product = std::move(product);

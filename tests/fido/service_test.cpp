@@ -7,21 +7,14 @@
 #include <stdexcept>
 
 #include "fido/messages.hpp"
+#include "fido/request_handlers.hpp"
 #include "service_fixture.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using fido_test::ServiceOverSoftKeys;
-
-template <std::size_t... Index>
-std::vector<qvd::ServiceRequest> every_kind(std::index_sequence<Index...>) {
-  return {qvd::ServiceRequest(std::in_place_index<Index>)...};
-}
-
-std::vector<qvd::ServiceRequest> every_kind() {
-  return every_kind(std::make_index_sequence<std::variant_size_v<qvd::ServiceRequest>>());
-}
+using fido_test::every_kind;
 
 TEST(DeviceService, WireNamesFollowTheKindOrder) {
   const std::vector<std::string_view> expected = {
@@ -36,6 +29,14 @@ TEST(DeviceService, WireNamesFollowTheKindOrder) {
   ASSERT_EQ(kinds.size(), expected.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(qvd::request_wire_name(kinds[i]), expected[i]) << i;
 }
+
+// The dispatch has no default answer: a kind without its own does not compile. The second
+// check keeps the first honest, should a catch-all overload ever creep into the handler set.
+struct KindNobodyAnswers {
+  static constexpr std::string_view wire_name = "kindNobodyAnswers";
+};
+static_assert(qvd::fido::AnswersEvery<qvd::ServiceRequest>);
+static_assert(!qvd::fido::AnswersEvery<std::variant<qvd::GetDeviceStatus, KindNobodyAnswers>>);
 
 TEST(DeviceService, KindsNotBuiltYetSaySoWithoutTouchingTheKey) {
   ServiceOverSoftKeys env;
@@ -56,12 +57,12 @@ TEST(DeviceService, CancelRequestsAnswerNullAndSetTheirFlags) {
   auto reset = env.run(qvd::CancelReset{});
   ASSERT_TRUE(reset.ok());
   EXPECT_EQ(reset->dump(), "null");
-  EXPECT_TRUE(env.service.state().reset_cancel_requested.load());
+  EXPECT_TRUE(env.service.state().reset_cancel.requested());
 
   auto bio = env.run(qvd::CancelBioEnroll{});
   ASSERT_TRUE(bio.ok());
   EXPECT_EQ(bio->dump(), "null");
-  EXPECT_TRUE(env.service.state().bio_enroll_cancel_requested.load());
+  EXPECT_TRUE(env.service.state().bio_enroll_cancel.requested());
 }
 
 TEST(DeviceService, StartingALongOperationForgetsAnEarlierCancel) {
@@ -70,8 +71,8 @@ TEST(DeviceService, StartingALongOperationForgetsAnEarlierCancel) {
   ASSERT_TRUE(env.run(qvd::CancelBioEnroll{}).ok());
   (void)env.run(qvd::StartResetWizard{});
   (void)env.run(qvd::StartBioEnroll{});
-  EXPECT_FALSE(env.service.state().reset_cancel_requested.load());
-  EXPECT_FALSE(env.service.state().bio_enroll_cancel_requested.load());
+  EXPECT_FALSE(env.service.state().reset_cancel.requested());
+  EXPECT_FALSE(env.service.state().bio_enroll_cancel.requested());
   EXPECT_FALSE(env.service.state().reset_wizard_active.load());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The device service: the single entry point of the device core. A caller builds one
 // ServiceRequest, hands it over with an event sink and gets JSON or an error text back,
-// synchronously on its own thread.
+// synchronously on its own thread. Inside, every request body receives a RequestContext
+// (fido/request_context.hpp) made from the sink, the service's clock and, for a long request,
+// the cancel signal below that its cancel request stops.
 
 #include <atomic>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "qvd/cancel_signal.hpp"
 #include "qvd/clock.hpp"
 #include "qvd/hid.hpp"
 #include "qvd/json.hpp"
@@ -36,9 +39,9 @@ struct CoreState {
   std::mutex device_lock;  // serialises every exchange with every key
   std::mutex selection_lock;
   std::optional<std::string> selected_device_id;  // guarded by selection_lock
-  std::atomic<bool> reset_wizard_active{false};
-  std::atomic<bool> reset_cancel_requested{false};
-  std::atomic<bool> bio_enroll_cancel_requested{false};
+  std::atomic<bool> reset_wizard_active{false};  // polls answer null while it is set
+  CancelSignal reset_cancel;       // cancelReset stops startResetWizard
+  CancelSignal bio_enroll_cancel;  // cancelBioEnroll stops startBioEnroll
 };
 
 class DeviceService {

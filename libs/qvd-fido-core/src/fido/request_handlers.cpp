@@ -1,0 +1,123 @@
+// The answers of the kinds built so far: each runs its body and turns the body's result into
+// the JSON the application reads.
+
+#include "fido/request_handlers.hpp"
+
+#include "fido/device_info.hpp"
+#include "fido/passkeys.hpp"
+#include "fido/pin_requests.hpp"
+#include "fido/selection.hpp"
+#include "qvd/device_info.hpp"
+#include "qvd/passkeys.hpp"
+
+namespace qvd::fido {
+namespace {
+
+ServiceAnswer status_answer(Result<DeviceStatusEvent> status) {
+  if (!status) return status.failure();
+  return to_json(*status);
+}
+
+ServiceAnswer null_answer(Result<void> outcome) {
+  if (!outcome) return outcome.failure();
+  return Json(nullptr);
+}
+
+template <class Record>
+ServiceAnswer record_answer(Result<Record> outcome) {
+  if (!outcome) return outcome.failure();
+  return to_json(*outcome);
+}
+
+template <class Record>
+ServiceAnswer list_answer(Result<std::vector<Record>> outcome) {
+  if (!outcome) return outcome.failure();
+  Json list = Json::array();
+  for (const Record& record : *outcome) list.push_back(to_json(record));
+  return list;
+}
+
+ServiceAnswer bool_answer(Result<bool> outcome) {
+  if (!outcome) return outcome.failure();
+  return Json(*outcome);
+}
+
+ServiceAnswer optional_number_answer(Result<std::optional<std::uint64_t>> outcome) {
+  if (!outcome) return outcome.failure();
+  return *outcome ? Json(**outcome) : Json(nullptr);
+}
+
+}  // namespace
+
+ServiceAnswer answer(const RequestContext& context, GetDeviceStatus&) {
+  return status_answer(list_connected_devices(context.service));
+}
+
+ServiceAnswer answer(const RequestContext& context, PollDeviceStatus&) {
+  // While the reset wizard waits for the key to be unplugged and replugged, the monitor must
+  // not see it come and go.
+  if (context.service.state().reset_wizard_active.load()) return Json(nullptr);
+  return status_answer(list_connected_devices(context.service));
+}
+
+ServiceAnswer answer(const RequestContext& context, SelectDevice& request) {
+  return status_answer(select_device(context.service, request.device_id));
+}
+
+ServiceAnswer answer(const RequestContext& context, GetDeviceInfo&) {
+  return record_answer(collect_device_info(context.service));
+}
+
+ServiceAnswer answer(const RequestContext& context, ProbeIsU2fOnly&) {
+  return bool_answer(probe_is_u2f_only(context.service));
+}
+
+ServiceAnswer answer(const RequestContext& context, SetPin& request) {
+  return null_answer(set_pin(context.service, request.pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, ChangePin& request) {
+  return null_answer(change_pin(context.service, request.current_pin, request.new_pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, GetPinRetries&) {
+  return optional_number_answer(read_pin_retries(context.service));
+}
+
+ServiceAnswer answer(const RequestContext& context, SetMinPinLength& request) {
+  return null_answer(set_min_pin_length(context.service, request.pin, request.min_length));
+}
+
+ServiceAnswer answer(const RequestContext& context, ForceChangePin& request) {
+  return null_answer(force_change_pin(context.service, request.pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, ToggleAlwaysUv& request) {
+  return null_answer(toggle_always_uv(context.service, request.pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, GetPasskeyMetadata& request) {
+  return record_answer(get_passkey_metadata(context.service, request.pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, ListPasskeys& request) {
+  return list_answer(list_passkeys(context.service, request.pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, DeletePasskey& request) {
+  return null_answer(delete_passkey(context.service, request.credential_id, request.pin));
+}
+
+// The cancel requests take no device lock: they must complete while the request they cancel
+// holds it.
+ServiceAnswer answer(const RequestContext& context, CancelBioEnroll&) {
+  context.service.state().bio_enroll_cancel.request();
+  return Json(nullptr);
+}
+
+ServiceAnswer answer(const RequestContext& context, CancelReset&) {
+  context.service.state().reset_cancel.request();
+  return Json(nullptr);
+}
+
+}  // namespace qvd::fido

@@ -1,0 +1,67 @@
+#pragma once
+// The handler set: one `answer` per request kind. The dispatch calls the overload of the kind
+// the request holds and has no default, so a kind added to ServiceRequest that is neither
+// answered here nor on the not-built list stops the build (see AnswersEvery).
+
+#include <concepts>
+#include <variant>
+
+#include "fido/request_context.hpp"
+#include "qvd/requests.hpp"
+#include "qvd/service.hpp"
+
+namespace qvd::fido {
+
+template <class Kind, class... Listed>
+concept OneOf = (std::same_as<Kind, Listed> || ...);
+
+// Built (request_handlers.cpp).
+ServiceAnswer answer(const RequestContext& context, GetDeviceStatus& request);
+ServiceAnswer answer(const RequestContext& context, PollDeviceStatus& request);
+ServiceAnswer answer(const RequestContext& context, SelectDevice& request);
+ServiceAnswer answer(const RequestContext& context, GetDeviceInfo& request);
+ServiceAnswer answer(const RequestContext& context, ProbeIsU2fOnly& request);
+ServiceAnswer answer(const RequestContext& context, SetPin& request);
+ServiceAnswer answer(const RequestContext& context, ChangePin& request);
+ServiceAnswer answer(const RequestContext& context, GetPinRetries& request);
+ServiceAnswer answer(const RequestContext& context, SetMinPinLength& request);
+ServiceAnswer answer(const RequestContext& context, ForceChangePin& request);
+ServiceAnswer answer(const RequestContext& context, ToggleAlwaysUv& request);
+ServiceAnswer answer(const RequestContext& context, GetPasskeyMetadata& request);
+ServiceAnswer answer(const RequestContext& context, ListPasskeys& request);
+ServiceAnswer answer(const RequestContext& context, DeletePasskey& request);
+ServiceAnswer answer(const RequestContext& context, CancelBioEnroll& request);
+ServiceAnswer answer(const RequestContext& context, CancelReset& request);
+
+// Not built yet (unbuilt_request_handlers.cpp). The wizard's run is already marked, so that
+// polls keep quiet while it runs.
+ServiceAnswer answer(const RequestContext& context, StartResetWizard& request);
+
+// Not built yet either: each answers kNotImplemented without touching a key. The issue that
+// builds a kind takes it off this list and gives it its own answer above.
+template <class Kind>
+concept NotBuiltYet =
+    OneOf<Kind, RegisterKeyAnchor, RegisterKeyAnchorU2f, IdentifyKey, IdentifyKeyU2f, IdentifyKeyU2fSilent,
+          GetBioSensorInfo, ListFingerprints, SetFingerprintName, RemoveFingerprint, StartBioEnroll, ResetDevice,
+          ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement, RunHealthCheck,
+          DeriveHmacSecretForBackup, RecoverHmacSecretForRestore>;
+
+ServiceAnswer not_implemented();
+
+template <NotBuiltYet Kind>
+ServiceAnswer answer(const RequestContext&, Kind&) {
+  return not_implemented();
+}
+
+template <class Kind>
+concept Answered = requires(const RequestContext& context, Kind& request) {
+  { answer(context, request) } -> std::same_as<ServiceAnswer>;
+};
+
+// Whether every alternative of a request variant has its own answer above.
+template <class Request>
+inline constexpr bool AnswersEvery = false;
+template <class... Kinds>
+inline constexpr bool AnswersEvery<std::variant<Kinds...>> = (Answered<Kinds> && ...);
+
+}  // namespace qvd::fido
