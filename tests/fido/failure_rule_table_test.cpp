@@ -394,7 +394,9 @@ const Expected& expected_answer(const Row& row, const Column& column) {
 TEST(FailureRuleTable, EveryProducersFailureThroughEveryRuleList) {
   for (const Row& row : every_producers_failure()) {
     SCOPED_TRACE(row.producer);
-    if (row.text) EXPECT_EQ(row.failure.text, *row.text);
+    if (row.text) {
+      EXPECT_EQ(row.failure.text, *row.text);
+    }
     EXPECT_EQ(row.failure.kind, row.kind);
     EXPECT_EQ(row.failure.status, row.status);
     for (const Column& column : kColumns) {
