@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 
 namespace qvd::cbor::testing {
 

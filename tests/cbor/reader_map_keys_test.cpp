@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cbor/reader.hpp"
 #include "cbor_test_support.hpp"
+#include "qvd/cbor/reader.hpp"
 
 namespace qvd::cbor {
 namespace {

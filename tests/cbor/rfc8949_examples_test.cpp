@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "cbor/reader.hpp"
-#include "cbor/writer.hpp"
 #include "cbor_test_support.hpp"
+#include "qvd/cbor/reader.hpp"
+#include "qvd/cbor/writer.hpp"
 
 namespace qvd::cbor {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cbor/writer.hpp"
 #include "ctap2/client_pin.hpp"
 #include "ctap2/cose_key.hpp"
 #include "ctap2/ecdh_p256.hpp"
 #include "hex_bytes.hpp"
+#include "qvd/cbor/writer.hpp"
 
 namespace qvd::ctap2 {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cbor/writer.hpp"
 #include "fido/messages.hpp"
+#include "qvd/cbor/writer.hpp"
 #include "service_fixture.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "cbor/reader.hpp"
-#include "cbor/writer.hpp"
+#include "qvd/cbor/reader.hpp"
+#include "qvd/cbor/writer.hpp"
 
 namespace {
 

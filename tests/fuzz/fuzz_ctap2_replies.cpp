@@ -21,12 +21,12 @@
 #include <string>
 #include <utility>
 
-#include "cbor/reader.hpp"
 #include "ctap2/authenticator_info.hpp"
 #include "ctap2/cose_key.hpp"
 #include "ctap2/ecdh_p256.hpp"
 #include "fido/device_description.hpp"
 #include "fido/messages.hpp"
+#include "qvd/cbor/reader.hpp"
 #include "qvd/device_info.hpp"
 #include "qvd/service.hpp"
 #include "scripted_key.hpp"

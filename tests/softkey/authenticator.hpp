@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 #include "qvd/clock.hpp"
 #include "softkey/key_config.hpp"
 #include "softkey/key_crypto.hpp"

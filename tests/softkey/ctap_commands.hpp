@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 #include "softkey/ctap_status.hpp"
 
 namespace softkey {

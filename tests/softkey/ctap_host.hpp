@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "cbor/reader.hpp"
-#include "cbor/value.hpp"
-#include "cbor/writer.hpp"
+#include "qvd/cbor/reader.hpp"
+#include "qvd/cbor/value.hpp"
+#include "qvd/cbor/writer.hpp"
 #include "softkey/raw_host.hpp"
 #include "softkey/soft_key.hpp"
 

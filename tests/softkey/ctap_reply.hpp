@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "cbor/value.hpp"
-#include "cbor/writer.hpp"
+#include "qvd/cbor/value.hpp"
+#include "qvd/cbor/writer.hpp"
 #include "softkey/ctap_status.hpp"
 
 namespace softkey {

@@ -6,8 +6,8 @@
 #include "softkey/authenticator.hpp"
 #include "softkey/ctap_status.hpp"
 
-#include "cbor/value.hpp"
-#include "cbor/writer.hpp"
+#include "qvd/cbor/value.hpp"
+#include "qvd/cbor/writer.hpp"
 
 namespace softkey {
 namespace {

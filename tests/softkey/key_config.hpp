@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 #include "qvd/result.hpp"
 #include "softkey/ctaphid_wire.hpp"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 
 struct evp_pkey_st;
 

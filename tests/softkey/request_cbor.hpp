@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 
 namespace softkey {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 
 namespace softkey {
 

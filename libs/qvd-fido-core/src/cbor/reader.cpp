@@ -1,13 +1,13 @@
-#include "cbor/reader.hpp"
+#include "qvd/cbor/reader.hpp"
 
 #include <set>
 #include <string>
 #include <utility>
 
 #include "cbor/float_form.hpp"
-#include "cbor/major_type.hpp"
+#include "qvd/cbor/major_type.hpp"
+#include "qvd/cbor/writer.hpp"
 #include "qvd/text.hpp"
-#include "cbor/writer.hpp"
 
 namespace qvd::cbor {
 namespace {

@@ -1,4 +1,4 @@
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 
 #include <limits>
 

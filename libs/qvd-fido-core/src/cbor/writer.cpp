@@ -1,11 +1,11 @@
-#include "cbor/writer.hpp"
+#include "qvd/cbor/writer.hpp"
 
 #include <algorithm>
 #include <numeric>
 #include <type_traits>
 
 #include "cbor/float_form.hpp"
-#include "cbor/major_type.hpp"
+#include "qvd/cbor/major_type.hpp"
 
 namespace qvd::cbor {
 namespace {

@@ -1,6 +1,6 @@
 #include "ctap2/authenticator_config.hpp"
 
-#include "cbor/writer.hpp"
+#include "qvd/cbor/writer.hpp"
 
 namespace qvd::ctap2 {
 namespace {

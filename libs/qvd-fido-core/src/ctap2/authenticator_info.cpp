@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "cbor/reader.hpp"
-#include "cbor/value.hpp"
+#include "qvd/cbor/reader.hpp"
+#include "qvd/cbor/value.hpp"
 
 namespace qvd::ctap2 {
 namespace {

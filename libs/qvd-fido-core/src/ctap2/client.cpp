@@ -1,8 +1,8 @@
 #include "ctap2/client.hpp"
 
-#include "cbor/reader.hpp"
-#include "cbor/writer.hpp"
 #include "ctap2/status.hpp"
+#include "qvd/cbor/reader.hpp"
+#include "qvd/cbor/writer.hpp"
 
 namespace qvd::ctap2 {
 

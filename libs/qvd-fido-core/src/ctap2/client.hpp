@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "cbor/reader.hpp"
-#include "cbor/value.hpp"
 #include "ctap2/authenticator_info.hpp"
 #include "ctaphid/connection.hpp"
+#include "qvd/cbor/reader.hpp"
+#include "qvd/cbor/value.hpp"
 #include "qvd/clock.hpp"
 #include "qvd/hid.hpp"
 #include "qvd/result.hpp"

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cbor/value.hpp"
 #include "ctap2/client.hpp"
 #include "ctap2/pin_protocol.hpp"
 #include "ctap2/secret_bytes.hpp"
+#include "qvd/cbor/value.hpp"
 #include "qvd/result.hpp"
 
 namespace qvd::ctap2 {

@@ -1,8 +1,8 @@
 #pragma once
 // The COSE_Key form of the P-256 points exchanged in the clientPIN key agreement.
 
-#include "cbor/value.hpp"
 #include "ctap2/ecdh_p256.hpp"
+#include "qvd/cbor/value.hpp"
 #include "qvd/result.hpp"
 
 namespace qvd::ctap2 {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cbor/value.hpp"
 #include "ctap2/client.hpp"
 #include "ctap2/client_pin.hpp"
+#include "qvd/cbor/value.hpp"
 #include "qvd/result.hpp"
 
 namespace qvd::ctap2 {

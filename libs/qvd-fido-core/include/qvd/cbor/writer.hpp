@@ -2,7 +2,7 @@
 // The canonical CBOR writer (CTAP2 canonical form): shortest encodings, definite lengths,
 // map keys sorted by length of their encoding first, then byte-wise.
 
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 
 namespace qvd::cbor {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "cbor/value.hpp"
+#include "qvd/cbor/value.hpp"
 #include "qvd/result.hpp"
 
 namespace qvd::cbor {
