@@ -1,14 +1,10 @@
 #include "ctap2/authenticator_config.hpp"
 
-#include "qvd/cbor/writer.hpp"
+#include "ctap2/cbor_members.hpp"
+#include "ctap2/sub_command_request.hpp"
 
 namespace qvd::ctap2 {
 namespace {
-
-constexpr std::int64_t kSubCommandMember = 0x01;
-constexpr std::int64_t kSubCommandParamsMember = 0x02;
-constexpr std::int64_t kProtocolMember = 0x03;
-constexpr std::int64_t kPinUvAuthParamMember = 0x04;
 
 constexpr std::uint8_t kToggleAlwaysUv = 0x02;
 constexpr std::uint8_t kSetMinPinLength = 0x03;
@@ -18,8 +14,6 @@ constexpr std::int64_t kForceChangePinMember = 0x03;
 
 // The authenticated message starts with 32 bytes of 0xFF, then the command byte.
 constexpr std::size_t kMessagePrefixSize = 32;
-
-cbor::Value integer(std::int64_t value) { return cbor::Value::integer(value); }
 
 cbor::Value min_pin_length_params(const MinPinLengthChange& change) {
   cbor::Map params;
@@ -35,14 +29,8 @@ bool uses_tokens_with_permissions(const AuthenticatorInfo& info) { return info.o
 }  // namespace
 
 std::vector<std::uint8_t> unauthenticated_set_min_pin_length_request(std::uint8_t new_min_pin_length) {
-  const cbor::Value request = cbor::Value::map({
-      {integer(kSubCommandMember), integer(kSetMinPinLength)},
-      {integer(kSubCommandParamsMember), min_pin_length_params({.new_min_pin_length = new_min_pin_length})},
-  });
-  std::vector<std::uint8_t> bytes{kCmdAuthenticatorConfig};
-  const cbor::Bytes encoded = cbor::encode(request);
-  bytes.insert(bytes.end(), encoded.begin(), encoded.end());
-  return bytes;
+  const cbor::Value params = min_pin_length_params({.new_min_pin_length = new_min_pin_length});
+  return encode_request(kCmdAuthenticatorConfig, cbor::Value::map(sub_command_request(kSetMinPinLength, params)));
 }
 
 Result<AuthenticatorConfig> AuthenticatorConfig::with_pin(Device& device, std::string_view pin) {
@@ -60,17 +48,7 @@ Result<AuthenticatorConfig> AuthenticatorConfig::with_pin(Device& device, std::s
 Result<void> AuthenticatorConfig::send(std::uint8_t sub_command, const std::optional<cbor::Value>& sub_command_params) {
   std::vector<std::uint8_t> message(kMessagePrefixSize, 0xFF);
   message.push_back(kCmdAuthenticatorConfig);
-  message.push_back(sub_command);
-  cbor::Map request;
-  request.emplace_back(integer(kSubCommandMember), integer(sub_command));
-  if (sub_command_params) {
-    const cbor::Bytes encoded = cbor::encode(*sub_command_params);
-    message.insert(message.end(), encoded.begin(), encoded.end());
-    request.emplace_back(integer(kSubCommandParamsMember), *sub_command_params);
-  }
-  const auto auth = token_.authenticate(message);
-  request.emplace_back(integer(kProtocolMember), integer(static_cast<std::int64_t>(token_.protocol)));
-  request.emplace_back(integer(kPinUvAuthParamMember), cbor::Value::bytes(cbor::Bytes(auth.begin(), auth.end())));
+  cbor::Map request = authenticated_sub_command_request(token_, std::move(message), sub_command, sub_command_params);
   auto reply = device_.call(kCmdAuthenticatorConfig, cbor::Value::map(std::move(request)));
   if (!reply) return reply.failure();
   return {};

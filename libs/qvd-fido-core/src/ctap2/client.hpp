@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ctap2/authenticator_info.hpp"
 #include "ctaphid/connection.hpp"
@@ -18,6 +20,9 @@
 namespace qvd::ctap2 {
 
 inline constexpr std::uint8_t kCmdGetInfo = 0x04;
+
+// A request as it travels: the command byte, then the parameters' canonical CBOR.
+std::vector<std::uint8_t> encode_request(std::uint8_t command, const std::optional<cbor::Value>& parameters);
 
 struct ClientSettings {
   // Keys before CTAP 2.1 know credential management and bio enrollment only under their
@@ -40,6 +45,10 @@ class Device {
   // (absent when the key sent only the status byte), or the failure.
   Result<std::optional<cbor::Value>> call(std::uint8_t command, const std::optional<cbor::Value>& parameters,
                                           const cbor::ReadOptions& read_options = {});
+  // call() for the commands that answer a map: the empty map when the key sent only the status
+  // byte; any other item fails as "<command_name>: the reply is not a map".
+  Result<cbor::Value> call_for_map(std::uint8_t command, const cbor::Value& parameters, std::string_view command_name,
+                                   const cbor::ReadOptions& read_options = {});
 
   ClientSettings& settings() { return settings_; }
   const ClientSettings& settings() const { return settings_; }

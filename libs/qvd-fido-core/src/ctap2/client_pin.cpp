@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ctap2/cbor_members.hpp"
 #include "ctap2/cose_key.hpp"
 #include "ctap2/ecdh_p256.hpp"
 
@@ -40,9 +41,6 @@ constexpr std::uint8_t kGetTokenUsingPin = 0x09;
 constexpr std::size_t kPaddedPinSize = 64;
 constexpr std::size_t kPinHashSize = 16;
 
-cbor::Value integer(std::int64_t value) { return cbor::Value::integer(value); }
-cbor::Value bytes(std::span<const std::uint8_t> value) { return cbor::Value::bytes(cbor::Bytes(value.begin(), value.end())); }
-
 Result<SecretBytes> padded_pin(std::string_view pin) {
   if (pin.size() >= kPaddedPinSize) return fail("clientPIN: the PIN is longer than 63 bytes");
   SecretBytes padded(kPaddedPinSize);
@@ -56,13 +54,6 @@ SecretBytes pin_hash(std::string_view pin) {
   SHA256(reinterpret_cast<const unsigned char*>(pin.data()), pin.size(), digest.data());
   digest.truncate(kPinHashSize);
   return digest;
-}
-
-Result<std::uint64_t> read_count(const cbor::Value& reply, std::int64_t member, std::string_view name) {
-  const cbor::Value* value = reply.find(member);
-  const auto count = value ? value->as_uint() : std::nullopt;
-  if (!count) return fail("clientPIN: the reply lacks " + std::string(name));
-  return *count;
 }
 
 }  // namespace
@@ -91,30 +82,27 @@ Result<ClientPin> ClientPin::for_device(Device& device) {
 Result<cbor::Value> ClientPin::exchange(std::uint8_t sub_command, cbor::Map parameters, std::string_view name) {
   parameters.emplace_back(integer(kProtocolMember), integer(static_cast<std::int64_t>(protocol_)));
   parameters.emplace_back(integer(kSubCommandMember), integer(sub_command));
-  auto reply = device_.call(kCmdClientPin, cbor::Value::map(std::move(parameters)));
-  if (!reply) return reply.failure();
-  if (!*reply) return cbor::Value::map({});
-  if (!(*reply)->as_map()) return fail("clientPIN " + std::string(name) + ": the reply is not a map");
-  return std::move(**reply);
+  return device_.call_for_map(kCmdClientPin, cbor::Value::map(std::move(parameters)),
+                              "clientPIN " + std::string(name));
 }
 
 Result<std::uint64_t> ClientPin::get_pin_retries() {
   auto reply = exchange(kGetPinRetries, {}, "getPINRetries");
   if (!reply) return reply.failure();
-  return read_count(*reply, kReplyPinRetries, "pinRetries");
+  return read_count(*reply, kReplyPinRetries, "clientPIN", "pinRetries");
 }
 
 Result<std::uint64_t> ClientPin::get_uv_retries() {
   auto reply = exchange(kGetUvRetries, {}, "getUVRetries");
   if (!reply) return reply.failure();
-  return read_count(*reply, kReplyUvRetries, "uvRetries");
+  return read_count(*reply, kReplyUvRetries, "clientPIN", "uvRetries");
 }
 
 Result<SharedSecret> ClientPin::get_key_agreement() {
   auto reply = exchange(kGetKeyAgreement, {}, "getKeyAgreement");
   if (!reply) return reply.failure();
   const cbor::Value* key_member = reply->find(kReplyKeyAgreement);
-  if (!key_member) return fail("clientPIN: the reply lacks keyAgreement");
+  if (!key_member) return reply_lacks("clientPIN", "keyAgreement");
   auto authenticator_point = read_p256_cose_key(*key_member);
   if (!authenticator_point) return authenticator_point.failure();
 
@@ -176,7 +164,7 @@ Result<PinUvAuthToken> ClientPin::token_exchange(std::uint8_t sub_command, const
   if (!reply) return reply.failure();
   const cbor::Value* member = reply->find(kReplyToken);
   const cbor::Bytes* encrypted = member ? member->as_bytes() : nullptr;
-  if (!encrypted) return fail("clientPIN " + std::string(name) + ": the reply lacks pinUvAuthToken");
+  if (!encrypted) return reply_lacks("clientPIN " + std::string(name), "pinUvAuthToken");
   auto token = decrypt(protocol_, shared.secret, *encrypted);
   if (!token) return token.failure();
   if (token->empty()) return fail("clientPIN " + std::string(name) + ": the token is empty");

@@ -1,14 +1,12 @@
 #include "ctap2/credential_management.hpp"
 
-#include "qvd/cbor/writer.hpp"
+#include "ctap2/cbor_members.hpp"
+#include "ctap2/sub_command_request.hpp"
 
 namespace qvd::ctap2 {
 namespace {
 
-constexpr std::int64_t kSubCommandMember = 0x01;
-constexpr std::int64_t kSubCommandParamsMember = 0x02;
-constexpr std::int64_t kProtocolMember = 0x03;
-constexpr std::int64_t kPinUvAuthParamMember = 0x04;
+constexpr std::string_view kCommandName = "credential management";
 
 constexpr std::int64_t kParamRpIdHash = 0x01;
 constexpr std::int64_t kParamCredentialId = 0x02;
@@ -29,17 +27,7 @@ constexpr std::uint8_t kEnumerateCredentialsBegin = 0x04;
 constexpr std::uint8_t kEnumerateCredentialsGetNext = 0x05;
 constexpr std::uint8_t kDeleteCredential = 0x06;
 
-cbor::Value integer(std::int64_t value) { return cbor::Value::integer(value); }
-cbor::Value bytes(std::span<const std::uint8_t> value) { return cbor::Value::bytes(cbor::Bytes(value.begin(), value.end())); }
-
-Failure malformed(std::string_view what) { return fail("credential management: the reply lacks " + std::string(what)); }
-
-Result<std::uint64_t> read_count(const cbor::Value& reply, std::int64_t member, std::string_view name) {
-  const cbor::Value* value = reply.find(member);
-  const auto count = value ? value->as_uint() : std::nullopt;
-  if (!count) return malformed(name);
-  return *count;
-}
+Failure malformed(std::string_view what) { return reply_lacks(kCommandName, what); }
 
 Result<std::vector<std::uint8_t>> read_bytes(const cbor::Value* member, std::string_view name) {
   const cbor::Bytes* value = member ? member->as_bytes() : nullptr;
@@ -97,40 +85,26 @@ std::uint8_t CredentialManagement::command() const {
 
 Result<cbor::Value> CredentialManagement::send(cbor::Map request) {
   // Relying-party and user names may be cut in the middle of a character by the key.
-  auto reply = device_.call(command(), cbor::Value::map(std::move(request)), {.replace_invalid_utf8 = true});
-  if (!reply) return reply.failure();
-  if (!*reply) return cbor::Value::map({});
-  if (!(*reply)->as_map()) return fail("credential management: the reply is not a map");
-  return std::move(**reply);
+  return device_.call_for_map(command(), cbor::Value::map(std::move(request)), kCommandName,
+                              {.replace_invalid_utf8 = true});
 }
 
 Result<cbor::Value> CredentialManagement::authenticated(std::uint8_t sub_command,
                                                         const std::optional<cbor::Value>& params) {
-  std::vector<std::uint8_t> message{sub_command};
-  cbor::Map request;
-  request.emplace_back(integer(kSubCommandMember), integer(sub_command));
-  if (params) {
-    const cbor::Bytes encoded = cbor::encode(*params);
-    message.insert(message.end(), encoded.begin(), encoded.end());
-    request.emplace_back(integer(kSubCommandParamsMember), *params);
-  }
-  request.emplace_back(integer(kProtocolMember), integer(static_cast<std::int64_t>(token_.protocol)));
-  request.emplace_back(integer(kPinUvAuthParamMember), bytes(token_.authenticate(message)));
-  return send(std::move(request));
+  return send(authenticated_sub_command_request(token_, {}, sub_command, params));
 }
 
 Result<cbor::Value> CredentialManagement::next(std::uint8_t sub_command) {
-  cbor::Map request;
-  request.emplace_back(integer(kSubCommandMember), integer(sub_command));
-  return send(std::move(request));
+  return send(sub_command_request(sub_command, std::nullopt));
 }
 
 Result<CredsMetadata> CredentialManagement::metadata() {
   auto reply = authenticated(kGetCredsMetadata, std::nullopt);
   if (!reply) return reply.failure();
-  auto existing = read_count(*reply, kReplyExistingCount, "existingResidentCredentialsCount");
+  auto existing = read_count(*reply, kReplyExistingCount, kCommandName, "existingResidentCredentialsCount");
   if (!existing) return existing.failure();
-  auto remaining = read_count(*reply, kReplyRemainingCount, "maxPossibleRemainingResidentCredentialsCount");
+  auto remaining =
+      read_count(*reply, kReplyRemainingCount, kCommandName, "maxPossibleRemainingResidentCredentialsCount");
   if (!remaining) return remaining.failure();
   return CredsMetadata{.existing_resident_credentials_count = *existing,
                        .max_possible_remaining_resident_credentials_count = *remaining};
@@ -142,7 +116,7 @@ Result<std::vector<RelyingPartyEntry>> CredentialManagement::relying_parties() {
   std::vector<RelyingPartyEntry> parties;
   // A key that answers with the status alone stores none.
   if (first->as_map()->empty()) return parties;
-  auto total = read_count(*first, kReplyTotalRps, "totalRPs");
+  auto total = read_count(*first, kReplyTotalRps, kCommandName, "totalRPs");
   if (!total) return total.failure();
   if (*total == 0) return parties;
   auto party = read_relying_party(*first);
@@ -164,7 +138,7 @@ Result<std::vector<StoredCredential>> CredentialManagement::credentials(std::spa
   if (!first) return first.failure();
   std::vector<StoredCredential> credentials;
   if (first->as_map()->empty()) return credentials;
-  auto total = read_count(*first, kReplyTotalCredentials, "totalCredentials");
+  auto total = read_count(*first, kReplyTotalCredentials, kCommandName, "totalCredentials");
   if (!total) return total.failure();
   if (*total == 0) return credentials;
   auto credential = read_credential(*first);
