@@ -1,6 +1,7 @@
 #include "mds/cache_file.hpp"
 
 #include "mds/record_fields.hpp"
+#include "mds/shared_fields.hpp"
 
 namespace zo::mds {
 namespace {
@@ -11,27 +12,8 @@ qvd::Result<MdsCacheEntry> read_entry(const ReadDocument& doc, const ReadJson& v
                                   "statusReports", "timeOfLastStatusChange"});
   if (!record) return record.failure();
   MdsCacheEntry entry;
-  auto legal_header = record->text_or("legalHeader", "");
-  if (!legal_header) return legal_header.failure();
-  entry.legal_header = std::move(*legal_header);
-  auto description = record->text("description");
-  if (!description) return description.failure();
-  entry.description = std::move(*description);
-  auto friendly_names = read_text_map(*record, "friendlyNames", true);
-  if (!friendly_names) return friendly_names.failure();
-  entry.friendly_names = std::move(*friendly_names);
-  auto authenticator_version = record->optional_unsigned_integer("authenticatorVersion");
-  if (!authenticator_version) return authenticator_version.failure();
-  entry.authenticator_version = *authenticator_version;
-  auto icon = record->optional_text("icon");
-  if (!icon) return icon.failure();
-  entry.icon = std::move(*icon);
-  auto status_reports = read_status_reports(*record, "statusReports", true);
-  if (!status_reports) return status_reports.failure();
-  entry.status_reports = std::move(*status_reports);
-  auto time_of_last_status_change = record->optional_text("timeOfLastStatusChange");
-  if (!time_of_last_status_change) return time_of_last_status_change.failure();
-  entry.time_of_last_status_change = std::move(*time_of_last_status_change);
+  if (auto read = read_statement_fields(*record, FieldSource::cache, entry); !read) return read.failure();
+  if (auto read = read_status_fields(*record, FieldSource::cache, entry); !read) return read.failure();
   return entry;
 }
 
@@ -60,15 +42,7 @@ qvd::Result<MdsCache> read_mds_cache(std::string_view text) {
                                  {"legalHeader", "no", "nextUpdate", "fetchedAt", "entries"});
   if (!record) return record.failure();
   MdsCache cache;
-  auto legal_header = record->text_or("legalHeader", "");
-  if (!legal_header) return legal_header.failure();
-  cache.legal_header = std::move(*legal_header);
-  auto no = record->unsigned_integer("no");
-  if (!no) return no.failure();
-  cache.no = *no;
-  auto next_update = record->text("nextUpdate");
-  if (!next_update) return next_update.failure();
-  cache.next_update = std::move(*next_update);
+  if (auto read = read_header_fields(*record, FieldSource::cache, cache); !read) return read.failure();
   auto fetched_at = record->text("fetchedAt");
   if (!fetched_at) return fetched_at.failure();
   cache.fetched_at = std::move(*fetched_at);

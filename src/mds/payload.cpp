@@ -1,6 +1,7 @@
 #include "mds/payload.hpp"
 
 #include "mds/record_fields.hpp"
+#include "mds/shared_fields.hpp"
 
 namespace zo::mds {
 namespace {
@@ -12,21 +13,7 @@ qvd::Result<std::optional<RawStatement>> read_statement(const ReadRecord& entry)
                                  {"legalHeader", "description", "friendlyNames", "authenticatorVersion", "icon"});
   if (!record) return record.failure();
   RawStatement statement;
-  auto legal_header = record->text_or("legalHeader", "");
-  if (!legal_header) return legal_header.failure();
-  statement.legal_header = std::move(*legal_header);
-  auto description = record->text_or("description", "");
-  if (!description) return description.failure();
-  statement.description = std::move(*description);
-  auto friendly_names = read_text_map(*record, "friendlyNames", false);
-  if (!friendly_names) return friendly_names.failure();
-  statement.friendly_names = std::move(*friendly_names);
-  auto authenticator_version = record->optional_unsigned_integer("authenticatorVersion");
-  if (!authenticator_version) return authenticator_version.failure();
-  statement.authenticator_version = *authenticator_version;
-  auto icon = record->optional_text("icon");
-  if (!icon) return icon.failure();
-  statement.icon = std::move(*icon);
+  if (auto read = read_statement_fields(*record, FieldSource::payload, statement); !read) return read.failure();
   return std::optional<RawStatement>(std::move(statement));
 }
 
@@ -41,12 +28,7 @@ qvd::Result<RawEntry> read_entry(const ReadDocument& doc, const ReadJson& value,
   auto statement = read_statement(*record);
   if (!statement) return statement.failure();
   entry.metadata_statement = std::move(*statement);
-  auto status_reports = read_status_reports(*record, "statusReports", false);
-  if (!status_reports) return status_reports.failure();
-  entry.status_reports = std::move(*status_reports);
-  auto time_of_last_status_change = record->optional_text("timeOfLastStatusChange");
-  if (!time_of_last_status_change) return time_of_last_status_change.failure();
-  entry.time_of_last_status_change = std::move(*time_of_last_status_change);
+  if (auto read = read_status_fields(*record, FieldSource::payload, entry); !read) return read.failure();
   return entry;
 }
 
@@ -59,15 +41,7 @@ qvd::Result<RawPayload> read_raw_payload(std::string_view json) {
                                  {"legalHeader", "no", "nextUpdate", "entries"});
   if (!record) return record.failure();
   RawPayload payload;
-  auto legal_header = record->text_or("legalHeader", "");
-  if (!legal_header) return legal_header.failure();
-  payload.legal_header = std::move(*legal_header);
-  auto no = record->unsigned_integer("no");
-  if (!no) return no.failure();
-  payload.no = *no;
-  auto next_update = record->text_or("nextUpdate", "");
-  if (!next_update) return next_update.failure();
-  payload.next_update = std::move(*next_update);
+  if (auto read = read_header_fields(*record, FieldSource::payload, payload); !read) return read.failure();
 
   const ReadJson* entries = record->find("entries");
   if (entries == nullptr) return payload;
