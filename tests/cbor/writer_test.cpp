@@ -174,5 +174,29 @@ TEST(Writer, SortsNestedMapsToo) {
   EXPECT_EQ(to_hex(encode(map)), "a20181a261610061620002a201002000");
 }
 
+// A caller that writes a map's entries in an order of its own takes only the head: it goes after
+// what the buffer holds, in the same shortest form as the heads encode() writes.
+TEST(Writer, AppendsAHeadOfItsOwn) {
+  const struct {
+    Major major;
+    std::uint64_t argument;
+    std::string hex;
+  } cases[] = {
+      {kMap, 23, "ffb7"},
+      {kMap, 24, "ffb818"},
+      {kMap, 256, "ffb90100"},
+      {kMap, 65536, "ffba00010000"},
+      {kArray, 0, "ff80"},
+      {kTextString, 255, "ff78ff"},
+      {kUnsigned, 4294967296, "ff1b0000000100000000"},
+  };
+  for (const auto& head : cases) {
+    SCOPED_TRACE(head.hex);
+    Bytes out{0xff};
+    append_head(out, head.major, head.argument);
+    EXPECT_EQ(to_hex(out), head.hex);
+  }
+}
+
 }  // namespace
 }  // namespace qvd::cbor

@@ -14,21 +14,6 @@ namespace {
 
 using qvd::cbor::Value;
 
-// The canonical writer would reorder a map, so the two maps whose order is part of the key's
-// shape get their heads written here and their items from the writer.
-void append_map_head(std::vector<std::uint8_t>& out, std::size_t entries) {
-  if (entries < 24) {
-    out.push_back(static_cast<std::uint8_t>(0xA0 | entries));
-  } else if (entries <= 0xFF) {
-    out.push_back(0xB8);
-    out.push_back(static_cast<std::uint8_t>(entries));
-  } else {
-    out.push_back(0xB9);
-    out.push_back(static_cast<std::uint8_t>(entries >> 8));
-    out.push_back(static_cast<std::uint8_t>(entries));
-  }
-}
-
 void append(std::vector<std::uint8_t>& out, const Value& value) {
   const auto bytes = qvd::cbor::encode(value);
   out.insert(out.end(), bytes.begin(), bytes.end());
@@ -48,9 +33,11 @@ Value unsigneds(const std::vector<std::uint64_t>& items) {
 
 Value unsigned_value(std::uint64_t number) { return Value(Value::Storage(qvd::cbor::Unsigned{number})); }
 
+// The canonical writer would reorder a map, so the two maps whose order is part of the key's
+// shape (this one and the whole reply) get their head and then their items one by one.
 std::vector<std::uint8_t> options_map(const std::vector<std::pair<std::string, bool>>& options) {
   std::vector<std::uint8_t> out;
-  append_map_head(out, options.size());
+  qvd::cbor::append_head(out, qvd::cbor::kMap, options.size());
   for (const auto& [name, value] : options) {
     append(out, Value::text(name));
     append(out, Value::boolean(value));
@@ -107,7 +94,7 @@ std::vector<std::uint8_t> encode_info(const InfoShape& info) {
   std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   std::vector<std::uint8_t> out;
-  append_map_head(out, members.size());
+  qvd::cbor::append_head(out, qvd::cbor::kMap, members.size());
   for (const auto& [key, value] : members) {
     append(out, unsigned_value(key));
     out.insert(out.end(), value.begin(), value.end());

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "qvd/cbor/major_type.hpp"
 #include "softkey/ctap_status.hpp"
 
 namespace softkey {
@@ -53,20 +54,20 @@ class Decoder {
     const std::uint64_t argument = head->argument;
     std::size_t at = offset + head->size;
     switch (major) {
-      case 0:
+      case qvd::cbor::kUnsigned:
         return Item{Value(Value::Storage(qvd::cbor::Unsigned{argument})), at - offset};
-      case 1:
+      case qvd::cbor::kNegative:
         return Item{Value(Value::Storage(qvd::cbor::Negative{argument})), at - offset};
-      case 2:
-      case 3: {
+      case qvd::cbor::kByteString:
+      case qvd::cbor::kTextString: {
         if (argument > input_.size() - at) return std::nullopt;
         const auto* begin = input_.data() + at;
         const auto* end = begin + argument;
         at += static_cast<std::size_t>(argument);
-        Value value = major == 2 ? Value::bytes(Bytes(begin, end)) : Value::text(std::string(begin, end));
+        Value value = major == qvd::cbor::kByteString ? Value::bytes(Bytes(begin, end)) : Value::text(std::string(begin, end));
         return Item{std::move(value), at - offset};
       }
-      case 4: {
+      case qvd::cbor::kArray: {
         qvd::cbor::Array items;
         for (std::uint64_t i = 0; i < argument; ++i) {
           auto element = item_at(at, depth + 1);
@@ -76,7 +77,7 @@ class Decoder {
         }
         return Item{Value::array(std::move(items)), at - offset};
       }
-      case 5: {
+      case qvd::cbor::kMap: {
         qvd::cbor::Map entries;
         for (std::uint64_t i = 0; i < argument; ++i) {
           auto key = item_at(at, depth + 1);
@@ -89,7 +90,7 @@ class Decoder {
         }
         return Item{Value::map(std::move(entries)), at - offset};
       }
-      case 6: {
+      case qvd::cbor::kTag: {
         auto tagged = item_at(at, depth + 1);
         if (!tagged) return std::nullopt;
         at += tagged->size;
@@ -144,7 +145,7 @@ std::variant<Value, std::uint8_t> read_parameter_map(std::span<const std::uint8_
 std::optional<std::span<const std::uint8_t>> raw_member(std::span<const std::uint8_t> map_bytes, std::int64_t key) {
   const Decoder decoder(map_bytes);
   const auto head = decoder.head_at(0);
-  if (!head || head->major != 5) return std::nullopt;
+  if (!head || head->major != qvd::cbor::kMap) return std::nullopt;
   std::size_t at = head->size;
   for (std::uint64_t i = 0; i < head->argument; ++i) {
     const auto entry_key = decoder.item_at(at, 1);

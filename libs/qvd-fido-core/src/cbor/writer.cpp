@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "cbor/float_form.hpp"
-#include "qvd/cbor/major_type.hpp"
 
 namespace qvd::cbor {
 namespace {
@@ -13,26 +12,6 @@ namespace {
 void append_big_endian(Bytes& out, std::uint64_t value, int width) {
   for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
     out.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
-}
-
-// The initial byte and argument in the shortest form that holds the argument.
-void write_head(Bytes& out, std::uint8_t major, std::uint64_t argument) {
-  const auto initial = static_cast<std::uint8_t>(major << 5);
-  if (argument < 24) {
-    out.push_back(static_cast<std::uint8_t>(initial | argument));
-  } else if (argument <= 0xff) {
-    out.push_back(initial | 24);
-    append_big_endian(out, argument, 1);
-  } else if (argument <= 0xffff) {
-    out.push_back(initial | 25);
-    append_big_endian(out, argument, 2);
-  } else if (argument <= 0xffffffff) {
-    out.push_back(initial | 26);
-    append_big_endian(out, argument, 4);
-  } else {
-    out.push_back(initial | 27);
-    append_big_endian(out, argument, 8);
   }
 }
 
@@ -63,7 +42,7 @@ void write_map(Bytes& out, const Map& entries) {
   // Stable, so that entries with equal keys keep the order they were given in.
   std::stable_sort(order.begin(), order.end(),
                    [&keys](std::size_t a, std::size_t b) { return canonical_key_less(keys[a], keys[b]); });
-  write_head(out, kMap, entries.size());
+  append_head(out, kMap, entries.size());
   for (const std::size_t index : order) {
     out.insert(out.end(), keys[index].begin(), keys[index].end());
     write_item(out, entries[index].second);
@@ -75,38 +54,38 @@ void write_item(Bytes& out, const Value& value) {
       [&out](const auto& item) {
         using T = std::decay_t<decltype(item)>;
         if constexpr (std::is_same_v<T, Unsigned>) {
-          write_head(out, kUnsigned, item.value);
+          append_head(out, kUnsigned, item.value);
         } else if constexpr (std::is_same_v<T, Negative>) {
-          write_head(out, kNegative, item.argument);
+          append_head(out, kNegative, item.argument);
         } else if constexpr (std::is_same_v<T, Bytes>) {
-          write_head(out, kByteString, item.size());
+          append_head(out, kByteString, item.size());
           out.insert(out.end(), item.begin(), item.end());
         } else if constexpr (std::is_same_v<T, std::string>) {
-          write_head(out, kTextString, item.size());
+          append_head(out, kTextString, item.size());
           out.insert(out.end(), item.begin(), item.end());
         } else if constexpr (std::is_same_v<T, Array>) {
-          write_head(out, kArray, item.size());
+          append_head(out, kArray, item.size());
           for (const Value& element : item) write_item(out, element);
         } else if constexpr (std::is_same_v<T, Map>) {
           write_map(out, item);
         } else if constexpr (std::is_same_v<T, Tagged>) {
-          write_head(out, kTag, item.tag);
+          append_head(out, kTag, item.tag);
           // A tag built without an item encloses null rather than producing a broken item.
           if (item.item) {
             write_item(out, *item.item);
           } else {
-            write_head(out, kSimple, 22);
+            append_head(out, kSimple, 22);
           }
         } else if constexpr (std::is_same_v<T, bool>) {
-          write_head(out, kSimple, item ? 21 : 20);
+          append_head(out, kSimple, item ? 21 : 20);
         } else if constexpr (std::is_same_v<T, Null>) {
-          write_head(out, kSimple, 22);
+          append_head(out, kSimple, 22);
         } else if constexpr (std::is_same_v<T, Undefined>) {
-          write_head(out, kSimple, 23);
+          append_head(out, kSimple, 23);
         } else if constexpr (std::is_same_v<T, Simple>) {
           // Values 0-19 fit the initial byte, 32-255 take one more byte; 20-31 are not
           // Simple values (the reader never makes them).
-          write_head(out, kSimple, item.value);
+          append_head(out, kSimple, item.value);
         } else {
           static_assert(std::is_same_v<T, double>);
           write_float(out, item);
@@ -116,6 +95,25 @@ void write_item(Bytes& out, const Value& value) {
 }
 
 }  // namespace
+
+void append_head(Bytes& out, Major major, std::uint64_t argument) {
+  const auto initial = static_cast<std::uint8_t>(major << 5);
+  if (argument < 24) {
+    out.push_back(static_cast<std::uint8_t>(initial | argument));
+  } else if (argument <= 0xff) {
+    out.push_back(initial | 24);
+    append_big_endian(out, argument, 1);
+  } else if (argument <= 0xffff) {
+    out.push_back(initial | 25);
+    append_big_endian(out, argument, 2);
+  } else if (argument <= 0xffffffff) {
+    out.push_back(initial | 26);
+    append_big_endian(out, argument, 4);
+  } else {
+    out.push_back(initial | 27);
+    append_big_endian(out, argument, 8);
+  }
+}
 
 Bytes encode(const Value& value) {
   Bytes out;
