@@ -67,6 +67,31 @@ Result<StoredCredential> read_credential(const cbor::Value& reply) {
                           .user_display_name = text_member(*user, "displayName")};
 }
 
+// The items of one enumeration: the Begin reply carries the first item and the total under
+// `total_key`, and `next` sends the GetNext subcommand that answers each further item.
+template <class Item, class Next>
+Result<std::vector<Item>> read_enumeration(const cbor::Value& first, std::int64_t total_key,
+                                           std::string_view total_name,
+                                           Result<Item> (*read_item)(const cbor::Value&), Next next) {
+  std::vector<Item> items;
+  // A key that answers with the status alone stores none.
+  if (first.as_map()->empty()) return items;
+  auto total = read_count(first, total_key, kCommandName, total_name);
+  if (!total) return total.failure();
+  if (*total == 0) return items;
+  auto item = read_item(first);
+  if (!item) return item.failure();
+  items.push_back(std::move(*item));
+  for (std::uint64_t read = 1; read < *total; ++read) {
+    auto reply = next();
+    if (!reply) return reply.failure();
+    auto next_item = read_item(*reply);
+    if (!next_item) return next_item.failure();
+    items.push_back(std::move(*next_item));
+  }
+  return items;
+}
+
 }  // namespace
 
 Result<CredentialManagement> CredentialManagement::with_pin(Device& device, std::string_view pin) {
@@ -113,45 +138,16 @@ Result<CredsMetadata> CredentialManagement::metadata() {
 Result<std::vector<RelyingPartyEntry>> CredentialManagement::relying_parties() {
   auto first = authenticated(kEnumerateRpsBegin, std::nullopt);
   if (!first) return first.failure();
-  std::vector<RelyingPartyEntry> parties;
-  // A key that answers with the status alone stores none.
-  if (first->as_map()->empty()) return parties;
-  auto total = read_count(*first, kReplyTotalRps, kCommandName, "totalRPs");
-  if (!total) return total.failure();
-  if (*total == 0) return parties;
-  auto party = read_relying_party(*first);
-  if (!party) return party.failure();
-  parties.push_back(std::move(*party));
-  for (std::uint64_t read = 1; read < *total; ++read) {
-    auto reply = next(kEnumerateRpsGetNext);
-    if (!reply) return reply.failure();
-    auto next_party = read_relying_party(*reply);
-    if (!next_party) return next_party.failure();
-    parties.push_back(std::move(*next_party));
-  }
-  return parties;
+  return read_enumeration(*first, kReplyTotalRps, "totalRPs", read_relying_party,
+                          [this] { return next(kEnumerateRpsGetNext); });
 }
 
 Result<std::vector<StoredCredential>> CredentialManagement::credentials(std::span<const std::uint8_t> rp_id_hash) {
   const cbor::Value params = cbor::Value::map({{integer(kParamRpIdHash), bytes(rp_id_hash)}});
   auto first = authenticated(kEnumerateCredentialsBegin, params);
   if (!first) return first.failure();
-  std::vector<StoredCredential> credentials;
-  if (first->as_map()->empty()) return credentials;
-  auto total = read_count(*first, kReplyTotalCredentials, kCommandName, "totalCredentials");
-  if (!total) return total.failure();
-  if (*total == 0) return credentials;
-  auto credential = read_credential(*first);
-  if (!credential) return credential.failure();
-  credentials.push_back(std::move(*credential));
-  for (std::uint64_t read = 1; read < *total; ++read) {
-    auto reply = next(kEnumerateCredentialsGetNext);
-    if (!reply) return reply.failure();
-    auto next_credential = read_credential(*reply);
-    if (!next_credential) return next_credential.failure();
-    credentials.push_back(std::move(*next_credential));
-  }
-  return credentials;
+  return read_enumeration(*first, kReplyTotalCredentials, "totalCredentials", read_credential,
+                          [this] { return next(kEnumerateCredentialsGetNext); });
 }
 
 Result<void> CredentialManagement::delete_credential(std::span<const std::uint8_t> credential_id) {
