@@ -1,11 +1,6 @@
 #include "qvd/device_status.hpp"
 
 namespace qvd {
-namespace {
-
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
-}  // namespace
 
 Json to_json(const ConnectedDeviceDto& device) {
   Json out = Json::object();
@@ -22,9 +17,9 @@ Json to_json(const DeviceStatusEvent& status) {
   Json out = Json::object();
   out["connected"] = status.connected;
   out["deviceCount"] = status.device_count;
-  out["productName"] = optional_text(status.product_name);
+  out["productName"] = or_null(status.product_name);
   out["devices"] = std::move(devices);
-  out["selectedDeviceId"] = optional_text(status.selected_device_id);
+  out["selectedDeviceId"] = or_null(status.selected_device_id);
   out["serviceUnavailable"] = status.service_unavailable;
   return out;
 }
