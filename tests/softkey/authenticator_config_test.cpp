@@ -15,20 +15,14 @@ namespace softkey {
 namespace {
 
 using host::CtapHost;
+using host::info_member;
+using host::info_option;
 using host::int_map;
 using host::PlatformPin;
 using qvd::cbor::Value;
 
 constexpr std::uint8_t kToggleAlwaysUv = 0x02;
 constexpr std::uint8_t kSetMinPinLength = 0x03;
-
-Value info_member(CtapHost& host, std::int64_t member) { return host.send(kCtapGetInfo, Bytes{}).member(member); }
-
-std::optional<bool> info_option(CtapHost& host, std::string_view name) {
-  const Value options = info_member(host, 4);
-  if (const Value* value = options.find(name)) return value->as_bool();
-  return std::nullopt;
-}
 
 // An authenticatorConfig request authenticated with `token` under the platform's protocol;
 // `parameters` are the subCommandParams bytes exactly as sent (empty: none).

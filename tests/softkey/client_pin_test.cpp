@@ -16,15 +16,10 @@ namespace {
 
 using host::CtapHost;
 using host::CtapReply;
+using host::info_option;
 using host::int_map;
 using host::PlatformPin;
 using qvd::cbor::Value;
-
-std::optional<bool> info_option(CtapHost& host, std::string_view name) {
-  const Value options = host.send(kCtapGetInfo, Bytes{}).member(4);
-  if (const Value* value = options.find(name)) return value->as_bool();
-  return std::nullopt;
-}
 
 KeyConfig with_protocols(KeyConfig config, std::vector<std::uint64_t> protocols) {
   std::get<InfoShape>(config.info).pin_uv_auth_protocols = std::move(protocols);

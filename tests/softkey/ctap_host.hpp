@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "qvd/cbor/reader.hpp"
 #include "qvd/cbor/value.hpp"
 #include "qvd/cbor/writer.hpp"
+#include "softkey/ctap_status.hpp"
 #include "softkey/raw_host.hpp"
 #include "softkey/soft_key.hpp"
 
@@ -56,6 +58,18 @@ class CtapHost {
   RawHost raw_;
   std::uint32_t cid_;
 };
+
+// A member of the key's getInfo reply as it stands now; null when the key sends none.
+inline qvd::cbor::Value info_member(CtapHost& host, std::int64_t member) {
+  return host.send(kCtapGetInfo, std::vector<std::uint8_t>{}).member(member);
+}
+
+// An option of the key's getInfo reply as it stands now; none when the key lists none.
+inline std::optional<bool> info_option(CtapHost& host, std::string_view name) {
+  const qvd::cbor::Value options = info_member(host, 4);
+  if (const qvd::cbor::Value* value = options.find(name)) return value->as_bool();
+  return std::nullopt;
+}
 
 // A CBOR map with integer keys, members in the order given (the writer sorts them).
 inline qvd::cbor::Value int_map(std::initializer_list<std::pair<std::int64_t, qvd::cbor::Value>> members) {
