@@ -68,6 +68,15 @@ int compare_canonical(std::span<const std::uint8_t> left, std::span<const std::u
   return 0;
 }
 
+// What an array or a map holds, for the check of its declared count against the bytes left.
+struct Members {
+  const char* container;
+  const char* name;
+  std::size_t min_bytes;  // the fewest bytes one member can take
+};
+constexpr Members kArrayElements{"array", "elements", 1};
+constexpr Members kMapEntries{"map", "entries", 2};
+
 // Checks each key of one map as it is read: canonical order, and no repeats unless allowed.
 class MapKeyCheck {
  public:
@@ -241,6 +250,26 @@ class Reader {
     return out;
   }
 
+  // The members of an array or a map: up to the break when the length is indefinite, else as
+  // many as the head declares, once the bytes left could hold that many.
+  template <class ReadMember>
+  Result<void> read_members(const Head& head, const Members& members, ReadMember read_member) {
+    if (head.indefinite) {
+      while (!consume_break()) {
+        if (auto read = read_member(); !read) return read.failure();
+      }
+      return {};
+    }
+    if (head.argument > remaining() / members.min_bytes) {
+      return truncated_at(head.offset, std::string(members.container) + " declares " + std::to_string(head.argument) +
+                                           " " + members.name + ", bytes remaining: " + std::to_string(remaining()));
+    }
+    for (std::uint64_t i = 0; i < head.argument; ++i) {
+      if (auto read = read_member(); !read) return read.failure();
+    }
+    return {};
+  }
+
   // Arrays and maps grow as their items arrive rather than reserving the declared count: the
   // count is only an upper bound, and nested headers could each claim the rest of the input.
   Result<Value> read_array(const Head& head, std::size_t depth) {
@@ -252,20 +281,7 @@ class Reader {
       elements.push_back(std::move(*element));
       return {};
     };
-    if (head.indefinite) {
-      while (!consume_break()) {
-        if (auto read = read_element(); !read) return read.failure();
-      }
-    } else {
-      // Every element takes at least one byte.
-      if (head.argument > remaining()) {
-        return truncated_at(head.offset, "array declares " + std::to_string(head.argument) +
-                                             " elements, bytes remaining: " + std::to_string(remaining()));
-      }
-      for (std::uint64_t i = 0; i < head.argument; ++i) {
-        if (auto read = read_element(); !read) return read.failure();
-      }
-    }
+    if (auto read = read_members(head, kArrayElements, read_element); !read) return read.failure();
     return Value::array(std::move(elements));
   }
 
@@ -284,20 +300,7 @@ class Reader {
       entries.emplace_back(std::move(*key), std::move(*value));
       return {};
     };
-    if (head.indefinite) {
-      while (!consume_break()) {
-        if (auto read = read_entry(); !read) return read.failure();
-      }
-    } else {
-      // Every entry takes at least two bytes.
-      if (head.argument > remaining() / 2) {
-        return truncated_at(head.offset, "map declares " + std::to_string(head.argument) +
-                                             " entries, bytes remaining: " + std::to_string(remaining()));
-      }
-      for (std::uint64_t i = 0; i < head.argument; ++i) {
-        if (auto read = read_entry(); !read) return read.failure();
-      }
-    }
+    if (auto read = read_members(head, kMapEntries, read_entry); !read) return read.failure();
     return Value::map(std::move(entries));
   }
 
