@@ -22,29 +22,12 @@
 #include "qvd/text.hpp"
 
 #include "fuzz_check.hpp"
+#include "input_reader.hpp"
 
 namespace {
 
 constexpr std::size_t kMaxDevices = 8;
 constexpr std::size_t kMaxCharacters = 24;
-
-// The fuzzer's input, read front to back; once it runs out, every read gives zeros.
-class InputReader {
- public:
-  InputReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-  bool empty() const { return at_ == size_; }
-  std::uint32_t take(int bytes) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | (at_ < size_ ? data_[at_++] : 0);
-    return value;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
 
 // One listed device and the storage its C strings point into.
 struct FuzzedDevice {
@@ -54,9 +37,9 @@ struct FuzzedDevice {
   hid_device_info info{};
 };
 
-std::vector<wchar_t> wide_text(InputReader& input) {
-  std::vector<wchar_t> text(input.take(1) % (kMaxCharacters + 1));
-  for (wchar_t& c : text) c = static_cast<wchar_t>(input.take(4));
+std::vector<wchar_t> wide_text(fuzz::InputReader& input) {
+  std::vector<wchar_t> text(input.number(1) % (kMaxCharacters + 1));
+  for (wchar_t& c : text) c = static_cast<wchar_t>(input.number(4));
   text.push_back(L'\0');
   return text;
 }
@@ -64,18 +47,17 @@ std::vector<wchar_t> wide_text(InputReader& input) {
 // Input, per device: flags (1: path given, 2: product given), vendor id, product id, usage page
 // and usage (two bytes each, big-endian), the path's length and bytes, then the product and the
 // serial number, each as a count and that many 32-bit values.
-std::vector<std::unique_ptr<FuzzedDevice>> fuzzed_list(InputReader& input) {
+std::vector<std::unique_ptr<FuzzedDevice>> fuzzed_list(fuzz::InputReader& input) {
   std::vector<std::unique_ptr<FuzzedDevice>> devices;
   while (!input.empty() && devices.size() < kMaxDevices) {
     auto& device = devices.emplace_back(std::make_unique<FuzzedDevice>());
     hid_device_info& info = device->info;
-    const std::uint32_t flags = input.take(1);
-    info.vendor_id = static_cast<std::uint16_t>(input.take(2));
-    info.product_id = static_cast<std::uint16_t>(input.take(2));
-    info.usage_page = static_cast<std::uint16_t>(input.take(2));
-    info.usage = static_cast<std::uint16_t>(input.take(2));
-    device->path.resize(input.take(1));
-    for (char& c : device->path) c = static_cast<char>(input.take(1));
+    const std::uint32_t flags = input.number(1);
+    info.vendor_id = static_cast<std::uint16_t>(input.number(2));
+    info.product_id = static_cast<std::uint16_t>(input.number(2));
+    info.usage_page = static_cast<std::uint16_t>(input.number(2));
+    info.usage = static_cast<std::uint16_t>(input.number(2));
+    device->path = input.bytes(input.number(1));
     device->product = wide_text(input);
     device->serial = wide_text(input);
     info.path = (flags & 1) != 0 ? device->path.data() : nullptr;
@@ -161,7 +143,7 @@ void check_key_list(const std::vector<qvd::HidDeviceInfo>& devices) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InputReader input(data, size);
+  fuzz::InputReader input(data, size);
   const auto fuzzed = fuzzed_list(input);
   const std::vector<qvd::HidDeviceInfo> devices = qvd::listed_devices(fuzzed.empty() ? nullptr : &fuzzed.front()->info);
   FUZZ_CHECK(devices.size() == fuzzed.size());

@@ -19,33 +19,13 @@
 #include "qvd/text.hpp"
 
 #include "fuzz_check.hpp"
+#include "input_reader.hpp"
 
 namespace {
 
 constexpr std::size_t kMaxFailureBytes = 2048;
 constexpr std::string_view kRateLimitedLeadIn = "MDS_RATE_LIMITED: ";
 constexpr std::string_view kNetworkLeadIn = "MDS_NETWORK: ";
-
-class InputReader {
- public:
-  explicit InputReader(std::string_view input) : input_(input) {}
-
-  bool empty() const { return input_.empty(); }
-  std::uint8_t byte() {
-    if (input_.empty()) return 0;
-    const auto value = static_cast<std::uint8_t>(input_.front());
-    input_.remove_prefix(1);
-    return value;
-  }
-  std::string_view bytes(std::size_t count) {
-    const std::string_view taken = input_.substr(0, count);
-    input_.remove_prefix(taken.size());
-    return taken;
-  }
-
- private:
-  std::string_view input_;
-};
 
 bool has_control_characters(std::string_view text) {
   for (const char c : text) {
@@ -65,16 +45,16 @@ void check_failure_text(const std::string& text, bool rate_limited) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InputReader input(std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto outcome = static_cast<CURLcode>(input.byte() % CURL_LAST);
-  const long status = (input.byte() << 8 | input.byte()) % 1000;
-  zo::mds::ResponseBody body{.text = {}, .limit = input.byte()};
-  const std::string error_text(input.bytes(input.byte()));
+  fuzz::InputReader input(data, size);
+  const auto outcome = static_cast<CURLcode>(input.number(1) % CURL_LAST);
+  const long status = static_cast<long>(input.number(2) % 1000);
+  zo::mds::ResponseBody body{.text = {}, .limit = input.number(1)};
+  const std::string error_text(input.bytes(input.number(1)));
 
   // Offered as libcurl offers it, until the callback takes less than it was offered.
   std::string offered;
   while (!input.empty()) {
-    std::string chunk(input.bytes(input.byte()));
+    std::string chunk(input.bytes(input.number(1)));
     const std::size_t kept = zo::mds::keep_body(chunk.data(), 1, chunk.size(), &body);
     offered += chunk;
     FUZZ_CHECK(body.text.size() <= body.limit && offered.starts_with(body.text));
