@@ -98,7 +98,7 @@ TEST(StatusRequests, KeyWithoutProductStringIsNamedByItsIdsInLowerCaseHex) {
 // A path that cannot serve as an id (not UTF-8, or empty, which the page would read as
 // "nothing selected") gives one made of the vendor and product ids.
 TEST(StatusRequests, PathThatCannotBeAnIdGivesAVidPidId) {
-  for (const std::string path : {std::string("/dev/hid\xff"), std::string()}) {
+  for (const std::string& path : {std::string("/dev/hid\xff"), std::string()}) {
     ServiceOverSoftKeys env;
     auto config = named("Odd Path");
     config.vendor_id = 0x1050;
