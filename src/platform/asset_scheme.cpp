@@ -2,36 +2,15 @@
 
 #include <libsoup/soup.h>
 
-#include <memory>
 #include <string>
 
 #include "platform/app_address.hpp"
+#include "platform/asset_request.hpp"
 #include "platform/gobject_ptr.hpp"
-#include "platform/navigation_policy.hpp"
 #include "platform/response_headers.hpp"
 
 namespace zo::platform {
 namespace {
-
-struct Body {
-  int status;
-  std::string content_type;
-  std::string bytes;
-};
-
-Body plain_text(int status, std::string text) { return Body{status, "text/plain", std::move(text)}; }
-
-Body answer(const AssetTable& table, WebKitURISchemeRequest* request) {
-  if (!is_app_address(webkit_uri_scheme_request_get_uri(request))) return plain_text(404, "Not found");
-  std::unique_ptr<char, decltype(&g_free)> path(g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr),
-                                                &g_free);
-  if (!path) return plain_text(404, "Not found");
-  const Asset* asset = resolve_asset(table, path.get());
-  if (asset == nullptr) return plain_text(404, "Not found");
-  std::optional<std::string> bytes = decompress_asset(*asset);
-  if (!bytes) return plain_text(500, "The embedded file is damaged");
-  return Body{200, std::string(asset->content_type), std::move(*bytes)};
-}
 
 GInputStream* stream_of(std::string bytes) {
   auto* owned = new std::string(std::move(bytes));
@@ -43,7 +22,9 @@ GInputStream* stream_of(std::string bytes) {
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer table) {
-  Body body = answer(*static_cast<const AssetTable*>(table), request);
+  AssetAnswer body = answer_asset_request(*static_cast<const AssetTable*>(table),
+                                         webkit_uri_scheme_request_get_uri(request),
+                                         webkit_uri_scheme_request_get_path(request));
   const auto length = static_cast<gint64>(body.bytes.size());
   GObjectPtr<GInputStream> stream(stream_of(std::move(body.bytes)));
   GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));

@@ -50,13 +50,25 @@ std::optional<DragEvent> DragTracker::on_leave() {
   return event("drag-leave");
 }
 
+namespace {
+
+// A file URI's host names this machine when it is absent, "localhost" or the machine's own
+// name; GLib would read "file://otherhost/etc/passwd" as this machine's /etc/passwd.
+bool is_this_machine(const gchar* host) {
+  return host == nullptr || g_ascii_strcasecmp(host, "localhost") == 0 ||
+         g_ascii_strcasecmp(host, g_get_host_name()) == 0;
+}
+
+}  // namespace
+
 std::vector<std::string> local_paths_from_uris(const std::vector<std::string>& uris) {
   std::vector<std::string> paths;
   for (const std::string& uri : uris) {
-    gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
-    if (path == nullptr) continue;
-    paths.emplace_back(path);
+    gchar* host = nullptr;
+    gchar* path = g_filename_from_uri(uri.c_str(), &host, nullptr);
+    if (path != nullptr && is_this_machine(host)) paths.emplace_back(path);
     g_free(path);
+    g_free(host);
   }
   return paths;
 }

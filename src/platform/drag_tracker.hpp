@@ -48,7 +48,8 @@ class DragTracker {
   DragPosition position_;
 };
 
-// The local file paths of a "text/uri-list" drag; other URIs are left out.
+// The local file paths of a "text/uri-list" drag; other URIs, and file URIs that name another
+// host, are left out.
 std::vector<std::string> local_paths_from_uris(const std::vector<std::string>& uris);
 
 }  // namespace zo::platform

@@ -37,6 +37,11 @@ TEST(HexText, DescribesWhatIsWrong) {
       {"0a:ff", "Invalid character ':' at position 2"},
       {"0aé1", "Invalid character 'é' at position 2"},
       {"zzz", "Invalid character 'z' at position 0"},
+      // Control characters are named escaped, so the text stays one clean line.
+      {"0a\n", "Invalid character '\\n' at position 2"},
+      {std::string_view("\0", 1), "Invalid character '\\x00' at position 0"},
+      {"0a\xC2\x85", "Invalid character '\\u0085' at position 2"},
+      {"0a\xFF", "Invalid character '\xEF\xBF\xBD' at position 2"},
   };
   for (const Case& c : cases) {
     auto bytes = from_hex(c.text);

@@ -95,17 +95,21 @@ TEST(StatusRequests, KeyWithoutProductStringIsNamedByItsIdsInLowerCaseHex) {
   EXPECT_EQ((*answer)["productName"], "FIDO Security Key (00ab:00ef)");
 }
 
-TEST(StatusRequests, PathThatIsNotUtf8GivesAVidPidId) {
-  ServiceOverSoftKeys env;
-  auto config = named("Odd Path");
-  config.vendor_id = 0x1050;
-  config.product_id = 0x0407;
-  env.plug("/dev/hid\xff", config);
+// A path that cannot serve as an id (not UTF-8, or empty, which the page would read as
+// "nothing selected") gives one made of the vendor and product ids.
+TEST(StatusRequests, PathThatCannotBeAnIdGivesAVidPidId) {
+  for (const std::string& path : {std::string("/dev/hid\xff"), std::string()}) {
+    ServiceOverSoftKeys env;
+    auto config = named("Odd Path");
+    config.vendor_id = 0x1050;
+    config.product_id = 0x0407;
+    env.plug(path, config);
 
-  auto answer = env.run(qvd::GetDeviceStatus{});
-  ASSERT_TRUE(answer.ok()) << answer.error();
-  EXPECT_EQ((*answer)["devices"][0]["id"], "vidpid:1050:0407");
-  EXPECT_EQ((*answer)["selectedDeviceId"], "vidpid:1050:0407");
+    auto answer = env.run(qvd::GetDeviceStatus{});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ((*answer)["devices"][0]["id"], "vidpid:1050:0407") << path;
+    EXPECT_EQ((*answer)["selectedDeviceId"], "vidpid:1050:0407") << path;
+  }
 }
 
 TEST(StatusRequests, ProductStringThatIsNotUtf8IsRepairedBeforeItEntersJson) {

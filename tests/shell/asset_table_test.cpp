@@ -1,4 +1,5 @@
 #include "platform/asset_table.hpp"
+#include "platform/asset_request.hpp"
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
@@ -104,6 +105,45 @@ TEST_F(AssetTableTest, RefusesDamagedStoredBytes) {
   const std::vector<std::uint8_t> garbage{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   const Asset not_brotli{"/x.js", "text/javascript", garbage, 10};
   EXPECT_EQ(decompress_asset(not_brotli), std::nullopt);
+}
+
+struct RequestCase {
+  std::string_view uri;
+  const char* path;
+  int status;
+  std::string_view content_type;
+};
+
+TEST_F(AssetTableTest, AnswersRequestsOnTheProgramsOwnAddressOnly) {
+  const RequestCase kCases[] = {
+      {"zevrin://app/index.html", "/index.html", 200, "text/html"},
+      {"zevrin://app/assets/index-abc.js", "/assets/index-abc.js", 200, "text/javascript"},
+      {"zevrin://app/settings", "/settings", 200, "text/html"},
+      // The path arrives percent-encoded.
+      {"zevrin://app/assets/index%2Dabc.js", "/assets/index%2Dabc.js", 200, "text/javascript"},
+      {"zevrin://app/empty.txt", "/empty.txt", 200, "text/plain"},
+      {"zevrin://app/favicon.ico", "/favicon.ico", 404, "text/plain"},
+      // An escaped NUL names no file.
+      {"zevrin://app/index.html%00.js", "/index.html%00.js", 404, "text/plain"},
+      {"zevrin://app", "", 200, "text/html"},
+      {"zevrin://other/index.html", "/index.html", 404, "text/plain"},
+      {"https://app/index.html", "/index.html", 404, "text/plain"},
+  };
+  for (const RequestCase& c : kCases) {
+    const AssetAnswer answer = answer_asset_request(table_, c.uri, c.path);
+    EXPECT_EQ(answer.status, c.status) << c.uri;
+    EXPECT_EQ(answer.content_type, c.content_type) << c.uri;
+  }
+  EXPECT_EQ(answer_asset_request(table_, "zevrin://app/", "/").bytes, page_);
+  EXPECT_EQ(answer_asset_request(table_, "zevrin://app/x", "/x").bytes, page_);
+}
+
+TEST_F(AssetTableTest, AnswersADamagedEntryWithAServerError) {
+  const std::vector<std::uint8_t> garbage{0xFF, 0xFF, 0xFF};
+  const std::vector<Asset> assets{{"/index.html", "text/html", garbage, 10}};
+  const AssetAnswer answer = answer_asset_request(AssetTable{assets, ""}, "zevrin://app/", "/");
+  EXPECT_EQ(answer.status, 500);
+  EXPECT_EQ(answer.bytes, "The embedded file is damaged");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/drag_tracker.hpp"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -97,6 +98,13 @@ TEST(DragTracker, KeepsOnlyLocalFilesOfAUriList) {
   const std::vector<std::string> uris{"file:///home/user/a.cbor", "file:///home/user/b%20c.txt",
                                       "https://example.com/x.png", "zevrin://app/assets/logo.png", "not a uri"};
   EXPECT_EQ(local_paths_from_uris(uris), kFiles);
+}
+
+TEST(DragTracker, KeepsFileUrisOfThisMachineOnly) {
+  const std::string this_machine = std::string("file://") + g_get_host_name() + "/tmp/c";
+  const std::vector<std::string> uris{"file://localhost/tmp/a", "file://LOCALHOST/tmp/b", this_machine,
+                                      "file://otherhost/etc/passwd", "file://192.0.2.1/etc/shadow"};
+  EXPECT_EQ(local_paths_from_uris(uris), (std::vector<std::string>{"/tmp/a", "/tmp/b", "/tmp/c"}));
 }
 
 }  // namespace

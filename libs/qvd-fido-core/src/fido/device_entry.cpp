@@ -14,6 +14,10 @@ std::string vid_pid_hex(std::uint16_t vendor_id, std::uint16_t product_id) {
   return text;
 }
 
+// Whether the platform's path can name the key to the page: JSON carries only UTF-8, and an
+// empty id would read as "nothing selected".
+bool is_usable_id(const std::string& path) { return !path.empty() && is_valid_utf8(path); }
+
 }  // namespace
 
 Result<std::vector<DeviceEntry>> enumerate_fido_devices(HidBackend& hid) {
@@ -24,7 +28,7 @@ Result<std::vector<DeviceEntry>> enumerate_fido_devices(HidBackend& hid) {
     if (device.usage_page != kFidoUsagePage) continue;
     DeviceEntry entry{.vendor_id = device.vendor_id, .product_id = device.product_id,
                       .product = to_valid_utf8(device.product)};
-    if (is_valid_utf8(device.path)) entry.path = device.path;
+    if (is_usable_id(device.path)) entry.path = device.path;
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -46,7 +50,7 @@ std::string display_name(const DeviceEntry& entry) {
 
 bool is_same_key(const HidDeviceInfo& device, const DeviceEntry& entry) {
   if (device.usage_page != kFidoUsagePage) return false;
-  if (entry.path) return is_valid_utf8(device.path) && device.path == *entry.path;
+  if (entry.path) return is_usable_id(device.path) && device.path == *entry.path;
   return device.vendor_id == entry.vendor_id && device.product_id == entry.product_id;
 }
 

@@ -12,8 +12,8 @@
 namespace qvd::fido {
 
 struct DeviceEntry {
-  // The HID path as text; absent when the platform's path is not valid UTF-8, and the key is
-  // then reached by vendor and product id.
+  // The HID path as text; absent when the platform's path is empty or not valid UTF-8, and the
+  // key is then reached by vendor and product id.
   std::optional<std::string> path;
   std::uint16_t vendor_id = 0;
   std::uint16_t product_id = 0;

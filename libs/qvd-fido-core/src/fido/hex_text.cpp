@@ -14,11 +14,12 @@ int digit_value(char c) {
 
 bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-// The whole character that starts at `index`, for naming it in the failure.
+// The whole character that starts at `index`, for naming it in the failure; a control
+// character is escaped, so it cannot cut or forge a log line.
 std::string character_at(std::string_view text, std::size_t index) {
   std::size_t end = index + 1;
   while (end < text.size() && !starts_character(text[end])) ++end;
-  return to_valid_utf8(text.substr(index, end - index));
+  return escape_control_characters(text.substr(index, end - index));
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ namespace qvd::fido {
 std::string to_hex(std::span<const std::uint8_t> bytes);
 
 // Digits 0-9, a-f and A-F, an even number of them, nothing else. The failure describes the
-// fault: the first character that is not a digit with its zero-based position (counted in
-// characters), or an odd number of digits. An empty text gives no bytes.
+// fault: the first character that is not a digit (a control character escaped) with its
+// zero-based position (counted in characters), or an odd number of digits. An empty text gives
+// no bytes.
 Result<std::vector<std::uint8_t>> from_hex(std::string_view text);
 
 }  // namespace qvd::fido
