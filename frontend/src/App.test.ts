@@ -49,8 +49,15 @@ describe('the frame', () => {
       attachTo: document.body,
       global: { plugins: [pinia, createAppI18n(language)], directives: { tooltip: vTooltip } },
     });
-    await flushPromises();
+    await settle();
     return wrapper;
+  }
+
+  // Dialogs and the other tabs' screens are loaded when first drawn.
+  async function settle(): Promise<void> {
+    await flushPromises();
+    await vi.dynamicImportSettled();
+    await flushPromises();
   }
 
   const byTestId = (testId: string) => wrapper!.find(`[data-testid="${testId}"]`);
@@ -78,7 +85,7 @@ describe('the frame', () => {
       expect(agree.attributes('disabled')).toBeDefined();
       await byTestId('terms-agree-checkbox').setValue(true);
       await agree.trigger('click');
-      await flushPromises();
+      await settle();
       expect(byTestId('terms-gate').exists()).toBe(false);
       const stored = JSON.parse(window.localStorage.getItem(storageKeys.termsAccepted) ?? '{}') as Record<string, string>;
       expect(stored.version).toBe(termsVersion);
@@ -215,7 +222,7 @@ describe('the frame', () => {
       expect(byTestId('refresh-device-info').attributes('disabled')).toBeDefined();
       expect(byTestId('refresh-device-info').find('svg').classes()).toContain('animate-spin');
       await byTestId('tab-inventory').trigger('click');
-      await flushPromises();
+      await settle();
       expect(byTestId('screen-inventory').exists()).toBe(true);
       await byTestId('tab-settings').trigger('click');
       answer(infoWith());

@@ -59,6 +59,11 @@ WebKitSettings* create_settings() {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // Painted without GPU compositing, a small animation costs only the area it changes. With
+  // compositing, every frame redraws the whole window through GL: under software rendering
+  // (virtual machines, remote desktops) the three-second pulse that announces a key then costs
+  // about 20 CPU-seconds instead of 0.9, and the page takes about 100 ms longer to start.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
 }
 

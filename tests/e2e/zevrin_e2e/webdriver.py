@@ -3,6 +3,7 @@ timeout, so a driver or program that hangs fails the test instead of blocking CI
 
 import base64
 import json
+import threading
 import urllib.error
 import urllib.request
 
@@ -21,6 +22,16 @@ KEYS = {
 }
 
 DEFAULT_REQUEST_TIMEOUT = 30.0
+
+# Makes the window paint once without changing a pixel: a transparent outline on the root,
+# taken off again two frames later.
+REPAINT_SCRIPT = """
+const root = document.documentElement;
+const before = root.style.outline;
+root.style.outline = '1px solid transparent';
+requestAnimationFrame(() => requestAnimationFrame(() => { root.style.outline = before; }));
+"""
+SCREENSHOT_REPAINT_INTERVAL = 0.05
 
 
 class WebDriverError(Exception):
@@ -136,8 +147,28 @@ class Session:
         return [Element(self, value[ELEMENT_KEY]) for value in values]
 
     def screenshot_png(self):
-        """The whole window as PNG bytes."""
-        return base64.b64decode(self.call("GET", "/screenshot"))
+        """The whole window as PNG bytes.
+
+        WebKit answers a screenshot after the window's next paint. The program paints without GPU
+        compositing, so only when something changes: on a page at rest the answer would never
+        come. While the request is out, the page is asked to repaint now and then."""
+        reply = {}
+
+        def take():
+            try:
+                reply["png"] = self.call("GET", "/screenshot")
+            except WebDriverError as error:
+                reply["error"] = error
+
+        request = threading.Thread(target=take, daemon=True)
+        request.start()
+        request.join(SCREENSHOT_REPAINT_INTERVAL)
+        while request.is_alive():
+            self.execute(REPAINT_SCRIPT)
+            request.join(SCREENSHOT_REPAINT_INTERVAL)
+        if "error" in reply:
+            raise reply["error"]
+        return base64.b64decode(reply["png"])
 
 
 class Element:
