@@ -19,7 +19,7 @@ qvd::Result<std::string> text_argument(std::string_view command, const Json& arg
   return found->get<std::string>();
 }
 
-void open_url(std::string_view command, const Json& args, const Reply& reply, DesktopServices& desktop) {
+void open_url(std::string_view command, const Json& args, const pipeline::Reply& reply, DesktopServices& desktop) {
   auto url = text_argument(command, args, "url");
   if (!url) return reply.error(url.error());
   if (const std::optional<UrlRefusal> refusal = opener_url_refusal(*url)) {
@@ -28,7 +28,7 @@ void open_url(std::string_view command, const Json& args, const Reply& reply, De
   desktop.open_url(std::move(*url), reply);
 }
 
-void reveal_item_in_dir(std::string_view command, const Json& args, const Reply& reply, DesktopServices& desktop,
+void reveal_item_in_dir(std::string_view command, const Json& args, const pipeline::Reply& reply, DesktopServices& desktop,
                         const UserFileGrants& grants) {
   auto path = text_argument(command, args, "path");
   if (!path) return reply.error(path.error());
@@ -39,10 +39,10 @@ void reveal_item_in_dir(std::string_view command, const Json& args, const Reply&
 }
 
 // The path the dialog answers may be written from now on; the page gets the answer unchanged.
-void save_dialog(const Json& args, const Reply& reply, DesktopServices& desktop, UserFileGrants& grants) {
+void save_dialog(const Json& args, const pipeline::Reply& reply, DesktopServices& desktop, UserFileGrants& grants) {
   auto options = parse_save_dialog_options(args);
   if (!options) return reply.error(options.error());
-  desktop.show_save_dialog(std::move(*options), Reply([reply, &grants](ReplyOutcome outcome) {
+  desktop.show_save_dialog(std::move(*options), pipeline::Reply([reply, &grants](pipeline::ReplyOutcome outcome) {
                              if (!outcome.ok) return reply.error(std::move(outcome.error));
                              if (outcome.value.is_string()) grants.allow_writing(outcome.value.get<std::string>());
                              reply.ok(std::move(outcome.value));
@@ -53,7 +53,7 @@ void save_dialog(const Json& args, const Reply& reply, DesktopServices& desktop,
 
 bool is_shell_service(std::string_view command) { return command.starts_with(kShellServicePrefix); }
 
-void call_shell_service(std::string_view command, const Json& args, const Reply& reply, DesktopServices& desktop,
+void call_shell_service(std::string_view command, const Json& args, const pipeline::Reply& reply, DesktopServices& desktop,
                         UserFileGrants& grants) {
   if (command == "plugin:app|name") return reply.ok(std::string(kProductName));
   if (command == "plugin:app|version") return reply.ok(std::string(kVersion));

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/command_channel.hpp"
+#include "pipeline/command_channel.hpp"
 #include "platform/save_dialog_options.hpp"
 #include "platform/user_file_grants.hpp"
 
@@ -30,15 +30,15 @@ bool is_shell_service(std::string_view command);
 class DesktopServices {
  public:
   virtual ~DesktopServices() = default;
-  virtual void show_save_dialog(SaveDialogOptions options, Reply reply) = 0;
+  virtual void show_save_dialog(SaveDialogOptions options, pipeline::Reply reply) = 0;
   // Called only with URLs that passed the opener scope.
-  virtual void open_url(std::string url, Reply reply) = 0;
-  virtual void reveal_item_in_dir(std::string path, Reply reply) = 0;
+  virtual void open_url(std::string url, pipeline::Reply reply) = 0;
+  virtual void reveal_item_in_dir(std::string path, pipeline::Reply reply) = 0;
 };
 
 // Checks the arguments, the opener scope and the grants, then answers or hands over to the
 // desktop; `grants` learns the save dialog's answers.
-void call_shell_service(std::string_view command, const nlohmann::ordered_json& args, const Reply& reply,
+void call_shell_service(std::string_view command, const nlohmann::ordered_json& args, const pipeline::Reply& reply,
                         DesktopServices& desktop, UserFileGrants& grants = process_user_file_grants());
 
 }  // namespace zo::platform

@@ -154,7 +154,7 @@ TEST(BridgeMessage, ReadsValuesAsNlohmannDoes) {
 }
 
 struct EnvelopeCase {
-  ReplyOutcome outcome;
+  pipeline::ReplyOutcome outcome;
   std::string_view text;
 };
 
@@ -173,9 +173,9 @@ TEST(BridgeMessage, WrapsEveryAnswerInOneEnvelope) {
 }
 
 TEST(BridgeMessage, ReplacesBytesThatAreNotUtf8InsteadOfFailing) {
-  const ReplyOutcome outcome{.ok = true, .value = std::string("key \xFF name"), .error = {}};
+  const pipeline::ReplyOutcome outcome{.ok = true, .value = std::string("key \xFF name"), .error = {}};
   EXPECT_EQ(reply_envelope_text(outcome), "{\"ok\":true,\"value\":\"key \xEF\xBF\xBD name\"}");
-  const ReplyOutcome failure{.ok = false, .value = {}, .error = "bad \xC3"};
+  const pipeline::ReplyOutcome failure{.ok = false, .value = {}, .error = "bad \xC3"};
   EXPECT_EQ(reply_envelope_text(failure), "{\"ok\":false,\"error\":\"bad \xEF\xBF\xBD\"}");
 }
 

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/app_runtime.hpp"
-#include "lib/command_table.hpp"
-#include "lib/not_implemented.hpp"
-#include "platform/user_file_grants.hpp"
+#include "pipeline/not_implemented.hpp"
 #include "pipeline_scripted_device.hpp"
 #include "pipeline_support.hpp"
+#include "platform/user_file_grants.hpp"
 #include "softkey/fake_clock.hpp"
+#include "startup/app_runtime.hpp"
+#include "startup/command_table.hpp"
 
 namespace pipeline_test {
 namespace {
@@ -48,7 +48,7 @@ class DispatcherTest : public LoggedTest {
   EmittedEvents events_;
   std::atomic<int> quit_code_{-1};
   std::unique_ptr<zo::AppRuntime> runtime_;
-  zo::platform::CommandHandler handler_;
+  zo::pipeline::CommandHandler handler_;
 };
 
 // A distinctive value: no rejection text may quote it, since a PIN can be the value.

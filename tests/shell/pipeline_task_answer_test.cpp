@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/task_answer.hpp"
+#include "pipeline/task_answer.hpp"
 #include "pipeline_support.hpp"
 
 namespace pipeline_test {

@@ -20,29 +20,29 @@ class FakeDesktop final : public DesktopServices {
   std::vector<std::string> revealed;
   Json dialog_answer = "/home/user/chosen.csv";
 
-  void show_save_dialog(SaveDialogOptions options, Reply reply) override {
+  void show_save_dialog(SaveDialogOptions options, pipeline::Reply reply) override {
     dialogs.push_back(std::move(options));
     reply.ok(dialog_answer);
   }
-  void open_url(std::string url, Reply reply) override {
+  void open_url(std::string url, pipeline::Reply reply) override {
     opened.push_back(std::move(url));
     reply.ok(nullptr);
   }
-  void reveal_item_in_dir(std::string path, Reply reply) override {
+  void reveal_item_in_dir(std::string path, pipeline::Reply reply) override {
     revealed.push_back(std::move(path));
     reply.ok(nullptr);
   }
 };
 
-ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop, UserFileGrants& grants) {
-  std::optional<ReplyOutcome> answer;
-  call_shell_service(command, args, Reply([&answer](ReplyOutcome outcome) { answer = std::move(outcome); }), desktop,
+pipeline::ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop, UserFileGrants& grants) {
+  std::optional<pipeline::ReplyOutcome> answer;
+  call_shell_service(command, args, pipeline::Reply([&answer](pipeline::ReplyOutcome outcome) { answer = std::move(outcome); }), desktop,
                      grants);
   EXPECT_TRUE(answer.has_value()) << command;
-  return answer.value_or(ReplyOutcome{});
+  return answer.value_or(pipeline::ReplyOutcome{});
 }
 
-ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop) {
+pipeline::ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop) {
   UserFileGrants grants;
   return call(command, args, desktop, grants);
 }
@@ -57,8 +57,8 @@ TEST(ShellServices, RecognisesTheirNamesByThePrefix) {
 
 TEST(ShellServices, AnswerTheApplicationsNameAndVersion) {
   FakeDesktop desktop;
-  const ReplyOutcome name = call("plugin:app|name", Json::object(), desktop);
-  const ReplyOutcome version = call("plugin:app|version", Json::object(), desktop);
+  const pipeline::ReplyOutcome name = call("plugin:app|name", Json::object(), desktop);
+  const pipeline::ReplyOutcome version = call("plugin:app|version", Json::object(), desktop);
   EXPECT_TRUE(name.ok);
   EXPECT_EQ(name.value, "Zevrin Ostrel");
   EXPECT_TRUE(version.ok);
@@ -70,7 +70,7 @@ TEST(ShellServices, OpenOnlyUrlsInsideTheScope) {
   EXPECT_TRUE(call("plugin:opener|open_url", {{"url", "https://fidoalliance.org/"}}, desktop).ok);
   EXPECT_TRUE(call("plugin:opener|open_url", {{"url", "mailto:support@example.com"}}, desktop).ok);
   for (const char* refused : {"file:///etc/passwd", "ftp://example.com/", "javascript:alert(1)", "example.com"}) {
-    const ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", refused}}, desktop);
+    const pipeline::ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", refused}}, desktop);
     EXPECT_FALSE(outcome.ok) << refused;
     EXPECT_NE(outcome.error.find(refused), std::string::npos) << outcome.error;
   }
@@ -100,7 +100,7 @@ TEST(ShellServices, NameWhyAUrlIsRefusedAndQuoteItOnlyAsAShortEscapedPrefix) {
   };
   FakeDesktop desktop;
   for (const RefusedCase& c : kCases) {
-    const ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", c.argument}}, desktop);
+    const pipeline::ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", c.argument}}, desktop);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, c.error);
   }
@@ -124,7 +124,7 @@ TEST(ShellServices, RefuseMissingOrMistypedArgumentsByName) {
   };
   FakeDesktop desktop;
   for (const ArgumentCase& c : kCases) {
-    const ReplyOutcome outcome = call(c.command, c.args, desktop);
+    const pipeline::ReplyOutcome outcome = call(c.command, c.args, desktop);
     EXPECT_FALSE(outcome.ok) << c.command;
     EXPECT_EQ(outcome.error, c.error) << c.command;
   }
@@ -137,7 +137,7 @@ TEST(ShellServices, HandTheSaveDialogItsOptionsAndPassTheChoiceOn) {
   FakeDesktop desktop;
   const Json args = {{"defaultPath", "qvd_20250101_120000.csv"},
                      {"filters", Json::array({{{"name", "CSV"}, {"extensions", Json::array({"csv"})}}})}};
-  const ReplyOutcome outcome = call("plugin:dialog|save", args, desktop);
+  const pipeline::ReplyOutcome outcome = call("plugin:dialog|save", args, desktop);
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.value, "/home/user/chosen.csv");
   ASSERT_EQ(desktop.dialogs.size(), 1u);
@@ -166,7 +166,7 @@ TEST(ShellServices, LetNothingBeWrittenWhenTheDialogIsCancelled) {
   desktop.dialog_answer = nullptr;
   UserFileGrants grants;
 
-  const ReplyOutcome outcome = call("plugin:dialog|save", Json::object(), desktop, grants);
+  const pipeline::ReplyOutcome outcome = call("plugin:dialog|save", Json::object(), desktop, grants);
 
   EXPECT_TRUE(outcome.ok);
   EXPECT_TRUE(outcome.value.is_null());
@@ -190,7 +190,7 @@ TEST(ShellServices, RevealOnlyFilesTheProgramWroteInThisRun) {
       {long_path, "cannot reveal `" + long_path.substr(0, 200) + "…`: not a file the program wrote in this run"},
   };
   for (const RefusedCase& c : kRefused) {
-    const ReplyOutcome outcome = call("plugin:opener|reveal_item_in_dir", {{"path", c.argument}}, desktop, grants);
+    const pipeline::ReplyOutcome outcome = call("plugin:opener|reveal_item_in_dir", {{"path", c.argument}}, desktop, grants);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, c.error);
   }
@@ -201,7 +201,7 @@ TEST(ShellServices, RefuseOperationsTheyDoNotOffer) {
   FakeDesktop desktop;
   for (const char* command : {"plugin:window|set_size", "plugin:app|identifier", "plugin:fs|read_file", "plugin:",
                               "plugin:opener|open_path"}) {
-    const ReplyOutcome outcome = call(command, Json::object(), desktop);
+    const pipeline::ReplyOutcome outcome = call(command, Json::object(), desktop);
     EXPECT_FALSE(outcome.ok) << command;
     EXPECT_EQ(outcome.error, "shell service `" + std::string(command) + "` is not available");
   }
