@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace zo {
+namespace zo::pipeline {
 
-void answer_task(AnswerRule rule, JobOutcome<qvd::Result<qvd::Json>> outcome, const pipeline::Reply& reply) {
+void answer_task(AnswerRule rule, JobOutcome<qvd::Result<qvd::Json>> outcome, const Reply& reply) {
   if (rule == AnswerRule::always_null) return reply.ok(qvd::Json(nullptr));
   if (!outcome.value) {
     const std::string_view lead_in = rule == AnswerRule::uninstall ? kUninstallFailedLeadIn : kTaskFailedLeadIn;
@@ -20,4 +20,4 @@ void answer_task(AnswerRule rule, JobOutcome<qvd::Result<qvd::Json>> outcome, co
   reply.ok(std::move(*result));
 }
 
-}  // namespace zo
+}  // namespace zo::pipeline

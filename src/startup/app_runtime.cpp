@@ -1,6 +1,7 @@
 #include "startup/app_runtime.hpp"
 
-#include "startup/dispatcher.hpp"
+#include "pipeline/dispatcher.hpp"
+#include "startup/command_table.hpp"
 
 namespace zo {
 
@@ -16,8 +17,8 @@ AppRuntime::~AppRuntime() {
   runtime_.reset();
 }
 
-pipeline::CommandHandler AppRuntime::command_handler(AppLink app) {
-  auto dispatcher = std::make_shared<const CommandDispatcher>(*runtime_, CommandEnv{.client = client_, .app = std::move(app)});
+pipeline::CommandHandler AppRuntime::command_handler(const AppLink& app) {
+  auto dispatcher = std::make_shared<const pipeline::CommandDispatcher>(*runtime_, command_routes(client_, app));
   return [dispatcher](std::string name, qvd::Json args, pipeline::Reply reply) {
     dispatcher->dispatch(std::move(name), std::move(args), std::move(reply));
   };

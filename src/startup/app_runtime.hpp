@@ -36,7 +36,7 @@ class AppRuntime {
   AppRuntime& operator=(const AppRuntime&) = delete;
 
   // The dispatcher as the shell's command handler. Call on the main thread; the handler runs there.
-  pipeline::CommandHandler command_handler(AppLink app);
+  pipeline::CommandHandler command_handler(const AppLink& app);
 
   // Starts the device monitor, emitting to `window`: the first poll at once. Once.
   void start_device_monitor(device::WindowEmit window);

@@ -8,6 +8,8 @@
 namespace zo::platform {
 namespace {
 
+using pipeline::ReplyOutcome;
+
 using Json = nlohmann::ordered_json;
 
 TEST(BridgeMessage, ReadsTheCommandNameAndArguments) {
@@ -154,7 +156,7 @@ TEST(BridgeMessage, ReadsValuesAsNlohmannDoes) {
 }
 
 struct EnvelopeCase {
-  pipeline::ReplyOutcome outcome;
+  ReplyOutcome outcome;
   std::string_view text;
 };
 
@@ -173,9 +175,9 @@ TEST(BridgeMessage, WrapsEveryAnswerInOneEnvelope) {
 }
 
 TEST(BridgeMessage, ReplacesBytesThatAreNotUtf8InsteadOfFailing) {
-  const pipeline::ReplyOutcome outcome{.ok = true, .value = std::string("key \xFF name"), .error = {}};
+  const ReplyOutcome outcome{.ok = true, .value = std::string("key \xFF name"), .error = {}};
   EXPECT_EQ(reply_envelope_text(outcome), "{\"ok\":true,\"value\":\"key \xEF\xBF\xBD name\"}");
-  const pipeline::ReplyOutcome failure{.ok = false, .value = {}, .error = "bad \xC3"};
+  const ReplyOutcome failure{.ok = false, .value = {}, .error = "bad \xC3"};
   EXPECT_EQ(reply_envelope_text(failure), "{\"ok\":false,\"error\":\"bad \xEF\xBF\xBD\"}");
 }
 

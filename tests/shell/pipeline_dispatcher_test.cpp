@@ -180,7 +180,7 @@ TEST_F(DispatcherTest, OptionalLedgerArgumentsMayBeMissingOrNull) {
   with_nulls["customFields"] = nullptr;
   with_nulls["allowTouchOnly"] = nullptr;
   for (const Json& args : {without, with_nulls}) {
-    EXPECT_EQ(invoke("register_key", args).outcome().error, zo::kNotImplementedText) << args.dump();
+    EXPECT_EQ(invoke("register_key", args).outcome().error, zo::pipeline::kNotImplementedText) << args.dump();
   }
 }
 
@@ -215,7 +215,8 @@ TEST_F(DispatcherTest, TheTableHasFiftyFourDistinctNames) {
   const auto names = zo::command_names();
   EXPECT_EQ(names.size(), 54u);
   EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), 54u);
-  EXPECT_EQ(zo::task_commands().size(), 52u);
+  const auto specs = zo::command_specs();
+  EXPECT_EQ(std::ranges::count_if(specs, [](const auto* spec) { return spec->runs == zo::pipeline::Runs::task; }), 52);
 }
 
 TEST_F(DispatcherTest, ExitIsAnsweredAtOnceOnTheCallingThread) {

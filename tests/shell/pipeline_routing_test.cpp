@@ -130,8 +130,8 @@ TEST_F(RoutingTest, EveryCommandReachesItsBody) {
     EXPECT_NE(outcome.error, "Command " + name + " not found");
     EXPECT_EQ(outcome.error.find("invalid args"), std::string::npos) << name << ": " << outcome.error;
     if (kCommandsOfUnbuiltSubsystems.contains(name)) {
-      EXPECT_EQ(outcome.error, zo::kNotImplementedText) << name;
-    } else if (outcome.error == zo::kNotImplementedText) {
+      EXPECT_EQ(outcome.error, zo::pipeline::kNotImplementedText) << name;
+    } else if (outcome.error == zo::pipeline::kNotImplementedText) {
       device_not_implemented.push_back(name);
     }
   }

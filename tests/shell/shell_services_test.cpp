@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "pipeline/dispatcher.hpp"
 
 namespace zo::platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using pipeline::is_shell_service;
+using pipeline::Reply;
+using pipeline::ReplyOutcome;
 
 // Records what reaches the desktop and answers like a user who accepts everything, or like
 // one who cancels the dialog once `dialog_answer` is null.
@@ -20,29 +26,33 @@ class FakeDesktop final : public DesktopServices {
   std::vector<std::string> revealed;
   Json dialog_answer = "/home/user/chosen.csv";
 
-  void show_save_dialog(SaveDialogOptions options, pipeline::Reply reply) override {
+  void show_save_dialog(SaveDialogOptions options, Reply reply) override {
     dialogs.push_back(std::move(options));
     reply.ok(dialog_answer);
   }
-  void open_url(std::string url, pipeline::Reply reply) override {
+  void open_url(std::string url, Reply reply) override {
     opened.push_back(std::move(url));
     reply.ok(nullptr);
   }
-  void reveal_item_in_dir(std::string path, pipeline::Reply reply) override {
+  void reveal_item_in_dir(std::string path, Reply reply) override {
     revealed.push_back(std::move(path));
     reply.ok(nullptr);
   }
 };
 
-pipeline::ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop, UserFileGrants& grants) {
-  std::optional<pipeline::ReplyOutcome> answer;
-  call_shell_service(command, args, pipeline::Reply([&answer](pipeline::ReplyOutcome outcome) { answer = std::move(outcome); }), desktop,
-                     grants);
+// Through the dispatcher, as the page calls them.
+ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop, UserFileGrants& grants) {
+  AsyncRuntime runtime(1);
+  std::vector<pipeline::Route> routes;
+  pipeline::add_routes(routes, shell_services(), std::make_shared<const ShellServiceEnv>(ShellServiceEnv{desktop, grants}));
+  const pipeline::CommandDispatcher dispatcher(runtime, std::move(routes));
+  std::optional<ReplyOutcome> answer;
+  dispatcher.dispatch(std::string(command), args, Reply([&answer](ReplyOutcome outcome) { answer = std::move(outcome); }));
   EXPECT_TRUE(answer.has_value()) << command;
-  return answer.value_or(pipeline::ReplyOutcome{});
+  return answer.value_or(ReplyOutcome{});
 }
 
-pipeline::ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop) {
+ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop) {
   UserFileGrants grants;
   return call(command, args, desktop, grants);
 }
@@ -57,8 +67,8 @@ TEST(ShellServices, RecognisesTheirNamesByThePrefix) {
 
 TEST(ShellServices, AnswerTheApplicationsNameAndVersion) {
   FakeDesktop desktop;
-  const pipeline::ReplyOutcome name = call("plugin:app|name", Json::object(), desktop);
-  const pipeline::ReplyOutcome version = call("plugin:app|version", Json::object(), desktop);
+  const ReplyOutcome name = call("plugin:app|name", Json::object(), desktop);
+  const ReplyOutcome version = call("plugin:app|version", Json::object(), desktop);
   EXPECT_TRUE(name.ok);
   EXPECT_EQ(name.value, "Zevrin Ostrel");
   EXPECT_TRUE(version.ok);
@@ -70,7 +80,7 @@ TEST(ShellServices, OpenOnlyUrlsInsideTheScope) {
   EXPECT_TRUE(call("plugin:opener|open_url", {{"url", "https://fidoalliance.org/"}}, desktop).ok);
   EXPECT_TRUE(call("plugin:opener|open_url", {{"url", "mailto:support@example.com"}}, desktop).ok);
   for (const char* refused : {"file:///etc/passwd", "ftp://example.com/", "javascript:alert(1)", "example.com"}) {
-    const pipeline::ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", refused}}, desktop);
+    const ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", refused}}, desktop);
     EXPECT_FALSE(outcome.ok) << refused;
     EXPECT_NE(outcome.error.find(refused), std::string::npos) << outcome.error;
   }
@@ -100,7 +110,7 @@ TEST(ShellServices, NameWhyAUrlIsRefusedAndQuoteItOnlyAsAShortEscapedPrefix) {
   };
   FakeDesktop desktop;
   for (const RefusedCase& c : kCases) {
-    const pipeline::ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", c.argument}}, desktop);
+    const ReplyOutcome outcome = call("plugin:opener|open_url", {{"url", c.argument}}, desktop);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, c.error);
   }
@@ -124,7 +134,7 @@ TEST(ShellServices, RefuseMissingOrMistypedArgumentsByName) {
   };
   FakeDesktop desktop;
   for (const ArgumentCase& c : kCases) {
-    const pipeline::ReplyOutcome outcome = call(c.command, c.args, desktop);
+    const ReplyOutcome outcome = call(c.command, c.args, desktop);
     EXPECT_FALSE(outcome.ok) << c.command;
     EXPECT_EQ(outcome.error, c.error) << c.command;
   }
@@ -137,7 +147,7 @@ TEST(ShellServices, HandTheSaveDialogItsOptionsAndPassTheChoiceOn) {
   FakeDesktop desktop;
   const Json args = {{"defaultPath", "qvd_20250101_120000.csv"},
                      {"filters", Json::array({{{"name", "CSV"}, {"extensions", Json::array({"csv"})}}})}};
-  const pipeline::ReplyOutcome outcome = call("plugin:dialog|save", args, desktop);
+  const ReplyOutcome outcome = call("plugin:dialog|save", args, desktop);
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.value, "/home/user/chosen.csv");
   ASSERT_EQ(desktop.dialogs.size(), 1u);
@@ -166,7 +176,7 @@ TEST(ShellServices, LetNothingBeWrittenWhenTheDialogIsCancelled) {
   desktop.dialog_answer = nullptr;
   UserFileGrants grants;
 
-  const pipeline::ReplyOutcome outcome = call("plugin:dialog|save", Json::object(), desktop, grants);
+  const ReplyOutcome outcome = call("plugin:dialog|save", Json::object(), desktop, grants);
 
   EXPECT_TRUE(outcome.ok);
   EXPECT_TRUE(outcome.value.is_null());
@@ -190,7 +200,7 @@ TEST(ShellServices, RevealOnlyFilesTheProgramWroteInThisRun) {
       {long_path, "cannot reveal `" + long_path.substr(0, 200) + "…`: not a file the program wrote in this run"},
   };
   for (const RefusedCase& c : kRefused) {
-    const pipeline::ReplyOutcome outcome = call("plugin:opener|reveal_item_in_dir", {{"path", c.argument}}, desktop, grants);
+    const ReplyOutcome outcome = call("plugin:opener|reveal_item_in_dir", {{"path", c.argument}}, desktop, grants);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, c.error);
   }
@@ -201,7 +211,7 @@ TEST(ShellServices, RefuseOperationsTheyDoNotOffer) {
   FakeDesktop desktop;
   for (const char* command : {"plugin:window|set_size", "plugin:app|identifier", "plugin:fs|read_file", "plugin:",
                               "plugin:opener|open_path"}) {
-    const pipeline::ReplyOutcome outcome = call(command, Json::object(), desktop);
+    const ReplyOutcome outcome = call(command, Json::object(), desktop);
     EXPECT_FALSE(outcome.ok) << command;
     EXPECT_EQ(outcome.error, "shell service `" + std::string(command) + "` is not available");
   }

@@ -114,7 +114,7 @@ void GtkDesktopServices::show_save_dialog(SaveDialogOptions options, pipeline::R
   if (std::optional<std::string> preset = testing::preset_save_dialog_answer()) return reply.ok(std::move(*preset));
 #endif
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(options.title ? options.title->c_str() : nullptr,
-                                                             parent_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+                                                             parent_(), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);

@@ -6,21 +6,23 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
+
 #include "platform/shell_services.hpp"
 
 namespace zo::platform {
 
 class GtkDesktopServices final : public DesktopServices {
  public:
-  // Dialogs are modal to `parent`, which must outlive this object.
-  explicit GtkDesktopServices(GtkWindow* parent) : parent_(parent) {}
+  // Dialogs are modal to the window `parent` answers when they open (none: not modal).
+  explicit GtkDesktopServices(std::function<GtkWindow*()> parent) : parent_(std::move(parent)) {}
 
   void show_save_dialog(SaveDialogOptions options, pipeline::Reply reply) override;
   void open_url(std::string url, pipeline::Reply reply) override;
   void reveal_item_in_dir(std::string path, pipeline::Reply reply) override;
 
  private:
-  GtkWindow* parent_;
+  std::function<GtkWindow*()> parent_;
 };
 
 }  // namespace zo::platform

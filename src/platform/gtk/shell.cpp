@@ -10,7 +10,6 @@
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/page_bridge.hpp"
 #include "platform/gtk/web_view.hpp"
-#include "platform/shell_services.hpp"
 #include "qvd/text.hpp"
 
 namespace zo::platform {
@@ -41,7 +40,6 @@ void route_command(const std::weak_ptr<ShellState>& weak_state, std::string name
                    pipeline::Reply reply) {
   const std::shared_ptr<ShellState> state = weak_state.lock();
   if (!state) return reply.error("the application is closing");
-  if (is_shell_service(name)) return call_shell_service(name, args, reply, *state->desktop);
   if (!state->hooks.commands) return reply.error("Command " + qvd::quoted_prefix(name) + " not found");
   state->hooks.commands(std::move(name), std::move(args), std::move(reply));
 }
@@ -50,7 +48,6 @@ void on_window_destroyed(GtkWidget*, gpointer state_data) {
   auto& state = *static_cast<ShellState*>(state_data);
   state.window = nullptr;
   state.view = nullptr;
-  state.desktop.reset();
   request_quit(state, 0);
 }
 
@@ -64,7 +61,6 @@ void on_view_close(WebKitWebView*, gpointer state_data) {
 void create_window(const std::shared_ptr<ShellState>& state) {
   const WindowConfig& config = state->context.main_window;
   state->window = create_main_window(config, state->context.window_icon);
-  state->desktop = std::make_unique<GtkDesktopServices>(GTK_WINDOW(state->window));
   state->view = create_web_view(WebViewSetup{
       .assets = state->context.assets,
       .folders = app_folders(state->context.identifier),
@@ -118,7 +114,10 @@ void AppHandle::clear_web_data() const {
 }
 
 Shell::Shell(AppContext context, ShellOptions options)
-    : state_(std::make_shared<ShellState>(ShellState{.context = std::move(context), .options = options})) {}
+    : state_(std::make_shared<ShellState>(ShellState{.context = std::move(context), .options = options})) {
+  state_->desktop = std::make_unique<GtkDesktopServices>(
+      [state = state_.get()] { return state->window != nullptr ? GTK_WINDOW(state->window) : nullptr; });
+}
 
 Shell::~Shell() {
   if (state_->window != nullptr) gtk_widget_destroy(state_->window);
@@ -136,6 +135,10 @@ qvd::Result<std::unique_ptr<Shell>> Shell::build(AppContext context, ShellOption
                      ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ")");
   }
   return std::unique_ptr<Shell>(new Shell(std::move(context), options));
+}
+
+std::shared_ptr<DesktopServices> AppHandle::desktop_services() const {
+  return std::shared_ptr<DesktopServices>(state_, state_->desktop.get());
 }
 
 AppHandle Shell::handle() const { return AppHandle(state_); }

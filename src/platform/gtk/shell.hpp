@@ -1,7 +1,7 @@
 #pragma once
 // The web-view shell: one GTK window with a WebKit web view showing the embedded front end,
-// the GTK main loop, the page's command channel, events to the page, the shell services
-// ("plugin:…") and dragged files.
+// the GTK main loop, the page's command channel, events to the page, the desktop services the
+// shell services use (shell_services.hpp) and dragged files.
 //
 // Use, on the main thread:
 //   auto shell = Shell::build(context, options);   // fails when no display can be opened
@@ -20,6 +20,7 @@
 #include "pipeline/command_channel.hpp"
 #include "platform/command_line.hpp"
 #include "platform/gtk/app_context.hpp"
+#include "platform/shell_services.hpp"
 #include "qvd/result.hpp"
 
 namespace zo::platform {
@@ -38,6 +39,8 @@ class AppHandle {
   void quit(int exit_code) const;
   // Clears everything the web view stored for the page (local storage, caches, cookies).
   void clear_web_data() const;
+  // The desktop's dialogs and launchers, modal to the window while it exists. Main loop only.
+  std::shared_ptr<DesktopServices> desktop_services() const;
 
  private:
   friend class Shell;
@@ -48,7 +51,7 @@ class AppHandle {
 enum class RunEvent { ready, exit };
 
 struct ShellHooks {
-  pipeline::CommandHandler commands;               // every command not beginning with "plugin:"
+  pipeline::CommandHandler commands;     // every command the page sends
   std::function<void()> setup;           // on the main loop, once the window exists
   std::function<void(RunEvent)> on_run_event;
 };
