@@ -45,7 +45,8 @@ qvd::Result<TaskBody> save_binary_file_command(CommandArgs& args, const ShellCom
 qvd::Result<TaskBody> uninstall_command(CommandArgs& args, const ShellCommandEnv& env) {
   auto keep_data = args.boolean("keepData");
   if (!keep_data) return keep_data.failure();
-  return TaskBody([keep_data = *keep_data, context = env.uninstall] { return commands::uninstall_app(keep_data, context); });
+  return TaskBody(
+      [keep_data = *keep_data, context = env.uninstall] { return commands::uninstall_app(keep_data, context); });
 }
 
 }  // namespace

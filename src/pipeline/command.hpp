@@ -96,8 +96,9 @@ void add_routes(std::vector<Route>& routes, const std::vector<Command<Env>>& tab
   for (const Command<Env>& command : table) {
     std::visit(
         [&](const auto& plan) {
-          using Reader = std::conditional_t<std::is_same_v<std::decay_t<decltype(plan)>, typename Command<Env>::TaskPlan>,
-                                            Route::TaskReader, Route::MainReader>;
+          using Plan = std::decay_t<decltype(plan)>;
+          using Reader = std::conditional_t<std::is_same_v<Plan, typename Command<Env>::TaskPlan>, Route::TaskReader,
+                                            Route::MainReader>;
           routes.push_back(Route{&command.spec, Reader([plan, env](CommandArgs& args) { return plan(args, *env); })});
         },
         command.plan);

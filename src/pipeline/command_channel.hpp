@@ -37,8 +37,8 @@ class Reply {
 
 inline constexpr std::string_view kUnansweredCommandText = "the command ended without an answer";
 
-// The application's side of the channel: every command whose name does not begin with
-// "plugin:". Runs on the main loop; it may answer at once or hand the Reply to another thread.
+// The application's side of the channel: every command the page sends. Runs on the main loop;
+// it may answer at once or hand the Reply to another thread.
 using CommandHandler = std::function<void(std::string name, nlohmann::ordered_json args, Reply reply)>;
 
 }  // namespace zo::pipeline

@@ -24,7 +24,9 @@ qvd::Json command_json(const CommandSpec& command) {
 std::string contract_json(std::span<const CommandSpec* const> commands, std::span<const EventSpec> events) {
   qvd::Json contract = {{"commands", qvd::Json::array()}, {"events", qvd::Json::array()}};
   for (const CommandSpec* command : commands) contract["commands"].push_back(command_json(*command));
-  for (const EventSpec& event : events) contract["events"].push_back({{"name", event.name}, {"payload", event.payload}});
+  for (const EventSpec& event : events) {
+    contract["events"].push_back({{"name", event.name}, {"payload", event.payload}});
+  }
   return contract.dump(2) + "\n";
 }
 

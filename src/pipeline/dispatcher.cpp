@@ -23,14 +23,17 @@ CommandDispatcher::CommandDispatcher(AsyncRuntime& runtime, std::vector<Route> r
     : runtime_(runtime), routes_(std::make_shared<const std::vector<Route>>(std::move(routes))) {}
 
 const Route* CommandDispatcher::find(std::string_view name) const {
-  const auto found = std::find_if(routes_->begin(), routes_->end(), [&](const Route& route) { return route.spec->name == name; });
+  const auto found =
+      std::find_if(routes_->begin(), routes_->end(), [&](const Route& route) { return route.spec->name == name; });
   return found == routes_->end() ? nullptr : &*found;
 }
 
 void CommandDispatcher::dispatch(std::string name, qvd::Json args, Reply reply) const {
   const Route* route = find(name);
   if (route == nullptr) return reply.error(not_found_text(name));
-  if (const auto* read = std::get_if<Route::MainReader>(&route->read)) return run_at_once(*route, *read, std::move(args), reply);
+  if (const auto* read = std::get_if<Route::MainReader>(&route->read)) {
+    return run_at_once(*route, *read, std::move(args), reply);
+  }
   start_task(*route, std::move(args), std::move(reply));
 }
 

@@ -4,7 +4,7 @@
 //
 // Start-up wiring (run):
 //   AppRuntime& runtime = process_app_runtime();
-//   const AppLink link = app_link(shell->handle(), uninstall_context);
+//   const AppLink link = app_link(shell->handle(), uninstall_context);   // with the desktop services
 //   shell->run({.commands = runtime.command_handler(link),
 //               .setup = [&] { /* panic hook, start line */ runtime.start_device_monitor(link.emit); },
 //               ...});

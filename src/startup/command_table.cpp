@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 
 #include "commands/shell_commands.hpp"
 #include "device/commands/device_commands.hpp"
@@ -44,7 +45,8 @@ SharedEnv<platform::ShellServiceEnv> service_environment(const AppLink& app) {
     std::shared_ptr<platform::DesktopServices> desktop;
     platform::ShellServiceEnv env;
   };
-  const auto held = std::make_shared<const Held>(Held{app.desktop, {*app.desktop, platform::process_user_file_grants()}});
+  const auto held =
+      std::make_shared<const Held>(Held{app.desktop, {*app.desktop, platform::process_user_file_grants()}});
   return SharedEnv<platform::ShellServiceEnv>(held, &held->env);
 }
 

@@ -44,10 +44,12 @@ class FakeDesktop final : public DesktopServices {
 ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop, UserFileGrants& grants) {
   AsyncRuntime runtime(1);
   std::vector<pipeline::Route> routes;
-  pipeline::add_routes(routes, shell_services(), std::make_shared<const ShellServiceEnv>(ShellServiceEnv{desktop, grants}));
+  pipeline::add_routes(routes, shell_services(),
+                       std::make_shared<const ShellServiceEnv>(ShellServiceEnv{desktop, grants}));
   const pipeline::CommandDispatcher dispatcher(runtime, std::move(routes));
   std::optional<ReplyOutcome> answer;
-  dispatcher.dispatch(std::string(command), args, Reply([&answer](ReplyOutcome outcome) { answer = std::move(outcome); }));
+  dispatcher.dispatch(std::string(command), args,
+                      Reply([&answer](ReplyOutcome outcome) { answer = std::move(outcome); }));
   EXPECT_TRUE(answer.has_value()) << command;
   return answer.value_or(ReplyOutcome{});
 }

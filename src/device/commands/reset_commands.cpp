@@ -14,9 +14,13 @@ qvd::Result<TaskBody> start_reset_wizard(CommandArgs&, const DeviceCommandEnv& e
   });
 }
 
-qvd::Result<TaskBody> cancel_reset(CommandArgs&, const DeviceCommandEnv& env) { return null_body(env, qvd::CancelReset{}); }
+qvd::Result<TaskBody> cancel_reset(CommandArgs&, const DeviceCommandEnv& env) {
+  return null_body(env, qvd::CancelReset{});
+}
 
-qvd::Result<TaskBody> reset_device(CommandArgs&, const DeviceCommandEnv& env) { return null_body(env, qvd::ResetDevice{}); }
+qvd::Result<TaskBody> reset_device(CommandArgs&, const DeviceCommandEnv& env) {
+  return null_body(env, qvd::ResetDevice{});
+}
 
 }  // namespace
 
