@@ -18,6 +18,9 @@ qvd::SecretText take_secret(qvd::Json& member) {
   return secret;
 }
 
+// An optional member given as null counts as missing.
+bool absent(const ArgSpec& arg, const qvd::Json* value) { return !arg.required && value != nullptr && value->is_null(); }
+
 }  // namespace
 
 CommandArgs::CommandArgs(std::string_view command, qvd::Json args, RejectionForm form)
@@ -25,20 +28,28 @@ CommandArgs::CommandArgs(std::string_view command, qvd::Json args, RejectionForm
 
 CommandArgs::~CommandArgs() { support::wipe_strings(args_); }
 
-qvd::Json* CommandArgs::member(std::string_view key) {
+const qvd::Json* CommandArgs::member(std::string_view key) const {
   if (!args_.is_object()) return nullptr;
   const auto found = args_.find(key);
   return found == args_.end() ? nullptr : &*found;
 }
 
-qvd::Json* CommandArgs::present_member(std::string_view key) {
-  qvd::Json* value = member(key);
-  return value == nullptr || value->is_null() ? nullptr : value;
+qvd::Json* CommandArgs::mutable_member(std::string_view key) {
+  if (!args_.is_object()) return nullptr;
+  const auto found = args_.find(key);
+  return found == args_.end() ? nullptr : &*found;
 }
 
-qvd::Json* CommandArgs::read(const ArgSpec& arg) {
+const qvd::Json* CommandArgs::read(const ArgSpec& arg) const {
   reads_.push_back(arg);
-  return arg.required ? member(arg.name) : present_member(arg.name);
+  const qvd::Json* value = member(arg.name);
+  return absent(arg, value) ? nullptr : value;
+}
+
+qvd::Json* CommandArgs::read_secret(const ArgSpec& arg) {
+  reads_.push_back(arg);
+  qvd::Json* value = mutable_member(arg.name);
+  return absent(arg, value) ? nullptr : value;
 }
 
 qvd::Failure CommandArgs::rejection(std::string_view key, std::string_view expected) const {
@@ -55,7 +66,7 @@ qvd::Failure CommandArgs::invalid(const ArgSpec& arg, const std::string& reason)
   return qvd::fail(fmt::format("invalid args `{}` for command `{}`: {}", arg.name, command_, reason));
 }
 
-qvd::Result<std::string> CommandArgs::text(std::string_view key) {
+qvd::Result<std::string> CommandArgs::text(std::string_view key) const {
   const ArgSpec arg = arg::text(key);
   const qvd::Json* value = read(arg);
   if (value == nullptr) return missing(arg);
@@ -64,7 +75,7 @@ qvd::Result<std::string> CommandArgs::text(std::string_view key) {
   return text;
 }
 
-qvd::Result<std::optional<std::string>> CommandArgs::optional_text(std::string_view key) {
+qvd::Result<std::optional<std::string>> CommandArgs::optional_text(std::string_view key) const {
   const ArgSpec arg = arg::optional_text(key);
   const qvd::Json* value = read(arg);
   if (value == nullptr) return std::optional<std::string>();
@@ -75,7 +86,7 @@ qvd::Result<std::optional<std::string>> CommandArgs::optional_text(std::string_v
 
 qvd::Result<qvd::SecretText> CommandArgs::secret(std::string_view key) {
   const ArgSpec arg = arg::secret(key);
-  qvd::Json* value = read(arg);
+  qvd::Json* value = read_secret(arg);
   if (value == nullptr) return missing(arg);
   if (!value->is_string()) return invalid(arg, json_read::invalid_type(*value, "a string"));
   return take_secret(*value);
@@ -83,13 +94,13 @@ qvd::Result<qvd::SecretText> CommandArgs::secret(std::string_view key) {
 
 qvd::Result<qvd::OptionalPin> CommandArgs::optional_secret(std::string_view key) {
   const ArgSpec arg = arg::optional_secret(key);
-  qvd::Json* value = read(arg);
+  qvd::Json* value = read_secret(arg);
   if (value == nullptr) return qvd::OptionalPin();
   if (!value->is_string()) return invalid(arg, json_read::invalid_type(*value, "a string"));
   return qvd::OptionalPin(take_secret(*value));
 }
 
-qvd::Result<bool> CommandArgs::boolean(std::string_view key) {
+qvd::Result<bool> CommandArgs::boolean(std::string_view key) const {
   const ArgSpec arg = arg::boolean(key);
   const qvd::Json* value = read(arg);
   if (value == nullptr) return missing(arg);
@@ -98,7 +109,7 @@ qvd::Result<bool> CommandArgs::boolean(std::string_view key) {
   return flag;
 }
 
-qvd::Result<std::optional<bool>> CommandArgs::optional_boolean(std::string_view key) {
+qvd::Result<std::optional<bool>> CommandArgs::optional_boolean(std::string_view key) const {
   const ArgSpec arg = arg::optional_boolean(key);
   const qvd::Json* value = read(arg);
   if (value == nullptr) return std::optional<bool>();
@@ -107,7 +118,7 @@ qvd::Result<std::optional<bool>> CommandArgs::optional_boolean(std::string_view 
   return std::optional<bool>(*flag);
 }
 
-qvd::Result<std::uint8_t> CommandArgs::byte(std::string_view key) {
+qvd::Result<std::uint8_t> CommandArgs::byte(std::string_view key) const {
   const ArgSpec arg = arg::byte(key);
   const qvd::Json* value = read(arg);
   if (value == nullptr) return missing(arg);
@@ -116,7 +127,7 @@ qvd::Result<std::uint8_t> CommandArgs::byte(std::string_view key) {
   return static_cast<std::uint8_t>(*number);
 }
 
-qvd::Result<std::vector<std::string>> CommandArgs::text_list(std::string_view key) {
+qvd::Result<std::vector<std::string>> CommandArgs::text_list(std::string_view key) const {
   const ArgSpec arg = arg::text_list(key);
   const qvd::Json* value = read(arg);
   if (value == nullptr) return missing(arg);
@@ -125,7 +136,7 @@ qvd::Result<std::vector<std::string>> CommandArgs::text_list(std::string_view ke
   return texts;
 }
 
-qvd::Result<qvd::Json> CommandArgs::record(std::string_view key, std::string_view shape) {
+qvd::Result<qvd::Json> CommandArgs::record(std::string_view key, std::string_view shape) const {
   const ArgSpec arg = arg::record(key, shape);
   const qvd::Json* value = read(arg);
   if (value == nullptr) return missing(arg);
@@ -134,7 +145,7 @@ qvd::Result<qvd::Json> CommandArgs::record(std::string_view key, std::string_vie
   return object;
 }
 
-qvd::Result<std::optional<qvd::Json>> CommandArgs::optional_object(std::string_view key) {
+qvd::Result<std::optional<qvd::Json>> CommandArgs::optional_object(std::string_view key) const {
   const ArgSpec arg = arg::optional_object(key);
   const qvd::Json* value = read(arg);
   if (value == nullptr) return std::optional<qvd::Json>();
@@ -143,7 +154,7 @@ qvd::Result<std::optional<qvd::Json>> CommandArgs::optional_object(std::string_v
   return std::optional<qvd::Json>(std::move(*object));
 }
 
-std::optional<qvd::Json> CommandArgs::optional_value(std::string_view key, std::string_view shape) {
+std::optional<qvd::Json> CommandArgs::optional_value(std::string_view key, std::string_view shape) const {
   const qvd::Json* value = read(arg::optional_value(key, shape));
   if (value == nullptr) return std::nullopt;
   return *value;

@@ -39,23 +39,23 @@ class CommandArgs {
   CommandArgs(const CommandArgs&) = delete;
   CommandArgs& operator=(const CommandArgs&) = delete;
 
-  qvd::Result<std::string> text(std::string_view key);
-  qvd::Result<std::optional<std::string>> optional_text(std::string_view key);
+  qvd::Result<std::string> text(std::string_view key) const;
+  qvd::Result<std::optional<std::string>> optional_text(std::string_view key) const;
   // A text that must not linger: PINs, passwords. The copy in the arguments is wiped.
   qvd::Result<qvd::SecretText> secret(std::string_view key);
   qvd::Result<qvd::OptionalPin> optional_secret(std::string_view key);
-  qvd::Result<bool> boolean(std::string_view key);
-  qvd::Result<std::optional<bool>> optional_boolean(std::string_view key);
+  qvd::Result<bool> boolean(std::string_view key) const;
+  qvd::Result<std::optional<bool>> optional_boolean(std::string_view key) const;
   // An unsigned 8-bit number: a JSON integer from 0 to 255.
-  qvd::Result<std::uint8_t> byte(std::string_view key);
-  qvd::Result<std::vector<std::string>> text_list(std::string_view key);
+  qvd::Result<std::uint8_t> byte(std::string_view key) const;
+  qvd::Result<std::vector<std::string>> text_list(std::string_view key) const;
   // A JSON object read by member name elsewhere; `shape` names it in the reason
   // ("struct LedgerTemplate").
-  qvd::Result<qvd::Json> record(std::string_view key, std::string_view shape);
-  qvd::Result<std::optional<qvd::Json>> optional_object(std::string_view key);
+  qvd::Result<qvd::Json> record(std::string_view key, std::string_view shape) const;
+  qvd::Result<std::optional<qvd::Json>> optional_object(std::string_view key) const;
   // A present value of any type, which the caller checks against `shape` itself and refuses
   // with rejection(key, shape).
-  std::optional<qvd::Json> optional_value(std::string_view key, std::string_view shape);
+  std::optional<qvd::Json> optional_value(std::string_view key, std::string_view shape) const;
 
   bool holds_object() const { return args_.is_object(); }
   // "invalid args `{key}` for command `{command}`: expected {expected}", in either form.
@@ -66,19 +66,20 @@ class CommandArgs {
 
  private:
   // The member under `key`, or nullptr when it is missing (or the arguments are no object).
-  qvd::Json* member(std::string_view key);
-  // A present, non-null member; nullptr when it is missing or null.
-  qvd::Json* present_member(std::string_view key);
-  // Records the read and answers its member, which a required read needs, an optional one may
-  // lack.
-  qvd::Json* read(const ArgSpec& arg);
+  const qvd::Json* member(std::string_view key) const;
+  qvd::Json* mutable_member(std::string_view key);
+  // Records the read and answers its member, or nullptr when it is missing (or, for an optional
+  // argument, null).
+  const qvd::Json* read(const ArgSpec& arg) const;
+  // The same for a secret, which is moved out of the member.
+  qvd::Json* read_secret(const ArgSpec& arg);
   qvd::Failure missing(const ArgSpec& arg) const;
   qvd::Failure invalid(const ArgSpec& arg, const std::string& reason) const;
 
   std::string command_;
   qvd::Json args_;
   RejectionForm form_;
-  std::vector<ArgSpec> reads_;
+  mutable std::vector<ArgSpec> reads_;  // what was asked of the arguments, not part of them
 };
 
 }  // namespace zo::pipeline
