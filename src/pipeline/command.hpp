@@ -5,9 +5,9 @@
 // rejection; it is given the environment of its subsystem's commands (the device client, the
 // window's desktop services, …). A subsystem declares its commands as a table:
 //
-//   const std::vector<Command<DeviceCommandEnv>>& pin_commands() {
-//     static const std::vector<Command<DeviceCommandEnv>> table = {
-//         {"set_pin", {arg::secret("pin")}, set_pin},  // set_pin: (CommandArgs&, const DeviceCommandEnv&)
+//   const std::vector<Command<NoEnvironment>>& mds_commands() {
+//     static const std::vector<Command<NoEnvironment>> table = {
+//         {"lookup_mds", {arg::text("aaguid")}, lookup_mds},  // (CommandArgs&, const NoEnvironment&)
 //     };
 //     return table;
 //   }
