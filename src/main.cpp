@@ -1,3 +1,3 @@
-#include "lib/run.hpp"
+#include "startup/run.hpp"
 
 int main(int argc, char** argv) { return zo::run(argc, argv); }

@@ -9,7 +9,7 @@
 #include "app_log/app_file_sink.hpp"
 #include "app_log/failure_report.hpp"
 #include "app_log/thresholds.hpp"
-#include "lib/private_files.hpp"
+#include "support/private_files.hpp"
 
 namespace zo::app_log {
 namespace {
@@ -59,7 +59,7 @@ qvd::Result<void> configure(std::filesystem::path log_folder) {
 }
 
 qvd::Result<void> configure(std::filesystem::path log_folder, std::shared_ptr<WallClock> clock) {
-  if (const std::error_code error = lib::create_private_folders(log_folder)) {
+  if (const std::error_code error = support::create_private_folders(log_folder)) {
     return qvd::fail(fmt::format("cannot create the log folder {}: {}", log_folder.string(), error.message()));
   }
   auto sink = std::make_shared<AppFileSink>(log_folder, clock);

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "lib/private_files.hpp"
+#include "support/private_files.hpp"
 
 namespace zo::app_log {
 namespace {
@@ -24,7 +24,7 @@ AppendFile::~AppendFile() { close(); }
 
 qvd::Result<void> AppendFile::open(const std::filesystem::path& path) {
   close();
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, lib::kPrivateFileMode);
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, support::kPrivateFileMode);
   if (descriptor < 0) return system_failure("open", path);
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {

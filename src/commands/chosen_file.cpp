@@ -1,7 +1,7 @@
 #include "commands/chosen_file.hpp"
 
-#include "lib/atomic_file.hpp"
 #include "qvd/text.hpp"
+#include "support/atomic_file.hpp"
 
 namespace zo::commands {
 
@@ -12,7 +12,7 @@ std::variant<ChosenFile, ChosenFileRefusal> ChosenFile::claim(platform::UserFile
 }
 
 qvd::Result<void> ChosenFile::write(std::span<const std::uint8_t> bytes) const {
-  qvd::Result<void> written = lib::write_file_atomically(path_, bytes);
+  qvd::Result<void> written = support::write_file_atomically(path_, bytes);
   if (written.ok()) grants_->record_written(path_);
   return written;
 }

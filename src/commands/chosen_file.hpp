@@ -25,7 +25,7 @@ class ChosenFile {
   // The file at `path`, or why it may not be written.
   static std::variant<ChosenFile, ChosenFileRefusal> claim(platform::UserFileGrants& grants, std::string path);
 
-  // Replaces the file's content whole (lib::write_file_atomically, whose failure text this
+  // Replaces the file's content whole (support::write_file_atomically, whose failure text this
   // answers); a new file is the user's alone (0600).
   qvd::Result<void> write(std::span<const std::uint8_t> bytes) const;
 

@@ -4,8 +4,8 @@
 
 #include "app_log/operation_result.hpp"
 #include "commands/chosen_file.hpp"
-#include "lib/canonical_base64.hpp"
 #include "qvd/text.hpp"
+#include "support/base64.hpp"
 
 namespace zo::commands {
 namespace {
@@ -28,8 +28,8 @@ qvd::Result<qvd::Json> save_binary_file_blocking(platform::UserFileGrants& grant
                                                  std::string_view data_base64) {
   const auto claim = ChosenFile::claim(grants, file_path);
   if (const auto* refusal = std::get_if<ChosenFileRefusal>(&claim)) return save_failure(file_path, refusal_reason(*refusal));
-  if (lib::canonical_base64_decoded_size(data_base64) > kMaxSavedFileBytes) return qvd::fail("ファイルが大きすぎます。");
-  const auto bytes = lib::decode_canonical_base64(data_base64);
+  if (support::canonical_base64_decoded_size(data_base64) > kMaxSavedFileBytes) return qvd::fail("ファイルが大きすぎます。");
+  const auto bytes = support::decode_canonical_base64(data_base64);
   if (!bytes) return qvd::fail("ファイルのデータの形式が正しくありません。");
 
   const qvd::Result<void> written = std::get<ChosenFile>(claim).write(*bytes);

@@ -1,7 +1,6 @@
 #pragma once
-// Events from the back end to the window: the device core's progress events of a request
-// (bio-enroll-progress, reset-progress, health-check-progress, ctap-keepalive) and the device
-// monitor's device-status-changed.
+// Events from the back end to the window: the device core's progress events of a request and
+// the device monitor's status (their names: device/events.hpp, devtools/devtools_events.hpp).
 
 #include <functional>
 #include <string>

@@ -18,11 +18,11 @@
 
 #include "device/app_events.hpp"
 #include "device/client.hpp"
+#include "device/events.hpp"
 #include "qvd/device_status.hpp"
 
 namespace zo::device {
 
-inline constexpr std::string_view kDeviceStatusChangedEvent = "device-status-changed";
 inline constexpr std::chrono::milliseconds kPauseAfterStatus{800};
 inline constexpr std::chrono::milliseconds kPauseWithoutStatus{400};
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "lib/json_read.hpp"
+#include "support/json_read.hpp"
 
 namespace zo::device {
 namespace {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/strict_json.hpp"
 #include "mds/cache_types.hpp"
 #include "qvd/json.hpp"
+#include "support/strict_json.hpp"
 
 namespace zo::mds {
 

@@ -6,8 +6,8 @@
 #include <openssl/asn1.h>
 #include <openssl/x509v3.h>
 
-#include "lib/canonical_base64.hpp"
 #include "mds/verify.hpp"
+#include "support/base64.hpp"
 
 namespace zo::mds {
 namespace {
@@ -75,7 +75,7 @@ qvd::Result<X509Ptr> verify_certificate_chain(const std::vector<std::string>& x5
   std::vector<Der> ders;
   ders.reserve(x5c.size());
   for (const std::string& entry : x5c) {
-    auto der = lib::decode_canonical_base64(entry);
+    auto der = support::decode_canonical_base64(entry);
     if (!der) return failure("証明書の形式が正しくありません");
     ders.push_back(std::move(*der));
   }

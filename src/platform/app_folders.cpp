@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lib/private_files.hpp"
+#include "support/private_files.hpp"
 
 namespace zo::platform {
 namespace {
@@ -17,7 +17,7 @@ void restrict_folder(const std::filesystem::path& folder) {
   if (fd < 0) return;
   struct stat status {};
   if (::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & 077) != 0) {
-    ::fchmod(fd, status.st_mode & lib::kPrivateFolderMode);
+    ::fchmod(fd, status.st_mode & support::kPrivateFolderMode);
   }
   ::close(fd);
 }

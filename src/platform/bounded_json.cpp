@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/json_text_scalars.hpp"
-#include "platform/wipe_json.hpp"
+#include "support/wipe_json.hpp"
 
 namespace zo::platform {
 namespace {
@@ -38,7 +38,7 @@ void fill_object(Json& object, Members& members) {
     while (end < by_name.size() && members[by_name[end]].first == members[by_name[run]].first) ++end;
     std::swap(members[by_name[run]].second, members[by_name[end - 1]].second);
     for (std::size_t later = run + 1; later < end; ++later) {
-      wipe_strings(members[by_name[later]].second);
+      support::wipe_strings(members[by_name[later]].second);
       dropped[by_name[later]] = true;
     }
     run = end;
@@ -64,9 +64,9 @@ class BoundedReader {
   // What a failed read leaves behind is wiped too.
   ~BoundedReader() {
     for (OpenContainer& container : open_) {
-      for (auto& member : container.members) wipe_strings(member.second);
+      for (auto& member : container.members) support::wipe_strings(member.second);
     }
-    wipe_strings(root_);
+    support::wipe_strings(root_);
   }
   BoundedReader(const BoundedReader&) = delete;
   BoundedReader& operator=(const BoundedReader&) = delete;
@@ -156,7 +156,7 @@ class BoundedReader {
   std::variant<Next, JsonFault> read_string_value() {
     Json value = Json::string_t();
     if (const auto fault = read_json_string(text_, at_, value.get_ref<std::string&>())) {
-      wipe_strings(value);
+      support::wipe_strings(value);
       return *fault;
     }
     place(std::move(value));

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "platform/bounded_json.hpp"
-#include "platform/wipe_json.hpp"
 #include "qvd/text.hpp"
+#include "support/wipe_json.hpp"
 
 namespace zo::platform {
 namespace {
@@ -61,11 +61,11 @@ qvd::Result<CommandMessage> parse_command_message(std::string_view json_text) {
   if (const JsonFault* fault = std::get_if<JsonFault>(&read)) return refuse_message(message_fault(*fault));
   Json& message = std::get<Json>(read);
   qvd::Result<CommandMessage> command = take_command(message);
-  wipe_strings(message);
+  support::wipe_strings(message);
   return command;
 }
 
-std::string reply_envelope_text(const ReplyOutcome& outcome) {
+std::string reply_envelope_text(const pipeline::ReplyOutcome& outcome) {
   nlohmann::ordered_json envelope = nlohmann::ordered_json::object();
   envelope["ok"] = outcome.ok;
   if (outcome.ok) {

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/command_channel.hpp"
+#include "pipeline/command_channel.hpp"
 #include "qvd/result.hpp"
 
 namespace zo::platform {
@@ -54,6 +54,6 @@ struct CommandMessage {
 qvd::Result<CommandMessage> parse_command_message(std::string_view json_text);
 
 // The reply's JSON text. Text that is not valid UTF-8 is replaced, never thrown on.
-std::string reply_envelope_text(const ReplyOutcome& outcome);
+std::string reply_envelope_text(const pipeline::ReplyOutcome& outcome);
 
 }  // namespace zo::platform

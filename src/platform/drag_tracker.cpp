@@ -17,7 +17,7 @@ std::optional<DragEvent> DragTracker::on_motion(DragPosition position) {
   }
   position_ = position;
   if (phase_ != Phase::entered) return std::nullopt;
-  return event("drag-over");
+  return event(kDragOverEvent);
 }
 
 std::optional<DragEvent> DragTracker::on_files(std::vector<std::string> paths) {
@@ -28,7 +28,7 @@ std::optional<DragEvent> DragTracker::on_files(std::vector<std::string> paths) {
   }
   paths_ = std::move(paths);
   phase_ = Phase::entered;
-  return event("drag-enter");
+  return event(kDragEnterEvent);
 }
 
 std::optional<DragEvent> DragTracker::on_drop(DragPosition position) {
@@ -38,7 +38,7 @@ std::optional<DragEvent> DragTracker::on_drop(DragPosition position) {
   }
   position_ = position;
   phase_ = Phase::ended;
-  return event("drag-drop");
+  return event(kDragDropEvent);
 }
 
 std::optional<DragEvent> DragTracker::on_leave() {
@@ -47,7 +47,7 @@ std::optional<DragEvent> DragTracker::on_leave() {
     return std::nullopt;
   }
   phase_ = Phase::ended;
-  return event("drag-leave");
+  return event(kDragLeaveEvent);
 }
 
 namespace {

@@ -14,7 +14,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pipeline/contract.hpp"
+
 namespace zo::platform {
+
+inline constexpr std::string_view kDragEnterEvent = "drag-enter";
+inline constexpr std::string_view kDragOverEvent = "drag-over";
+inline constexpr std::string_view kDragDropEvent = "drag-drop";
+inline constexpr std::string_view kDragLeaveEvent = "drag-leave";
+
+inline constexpr pipeline::EventSpec kDragEvents[] = {
+    {kDragEnterEvent, "FileDragEvent"},
+    {kDragOverEvent, "FileDragEvent"},
+    {kDragDropEvent, "FileDragEvent"},
+    {kDragLeaveEvent, "FileDragEvent"},
+};
 
 struct DragPosition {
   int x = 0;

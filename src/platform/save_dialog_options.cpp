@@ -6,59 +6,45 @@
 namespace zo::platform {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-constexpr std::string_view kCommand = "plugin:dialog|save";
-
-qvd::Failure invalid(std::string_view argument, std::string_view expected) {
-  return qvd::fail("invalid args `" + std::string(argument) + "` for command `" + std::string(kCommand) +
-                   "`: expected " + std::string(expected));
-}
-
-qvd::Result<std::optional<std::string>> optional_text(const Json& args, std::string_view key) {
-  const auto found = args.find(key);
-  if (found == args.end() || found->is_null()) return std::optional<std::string>{};
-  if (!found->is_string()) return invalid(key, "a string");
-  return std::optional<std::string>{found->get<std::string>()};
-}
-
-qvd::Result<FileFilter> read_filter(const Json& entry) {
-  constexpr std::string_view kShape = "a list of {name: string, extensions: string[]}";
-  if (!entry.is_object()) return invalid("filters", kShape);
+// One {name, extensions} entry, or nothing when it has another shape.
+std::optional<FileFilter> read_filter(const qvd::Json& entry) {
+  if (!entry.is_object()) return std::nullopt;
   const auto name = entry.find("name");
   const auto extensions = entry.find("extensions");
-  if (name == entry.end() || !name->is_string()) return invalid("filters", kShape);
-  if (extensions == entry.end() || !extensions->is_array()) return invalid("filters", kShape);
+  if (name == entry.end() || !name->is_string()) return std::nullopt;
+  if (extensions == entry.end() || !extensions->is_array()) return std::nullopt;
   FileFilter filter{name->get<std::string>(), {}};
-  for (const Json& extension : *extensions) {
-    if (!extension.is_string()) return invalid("filters", kShape);
+  for (const qvd::Json& extension : *extensions) {
+    if (!extension.is_string()) return std::nullopt;
     filter.extensions.push_back(extension.get<std::string>());
   }
   return filter;
 }
 
+qvd::Result<std::vector<FileFilter>> read_filters(pipeline::CommandArgs& args) {
+  const std::optional<qvd::Json> filters = args.optional_value("filters", kFileFiltersShape);
+  std::vector<FileFilter> read;
+  if (!filters) return read;
+  if (!filters->is_array()) return args.rejection("filters", kFileFiltersShape);
+  for (const qvd::Json& entry : *filters) {
+    std::optional<FileFilter> filter = read_filter(entry);
+    if (!filter) return args.rejection("filters", kFileFiltersShape);
+    read.push_back(std::move(*filter));
+  }
+  return read;
+}
+
 }  // namespace
 
-qvd::Result<SaveDialogOptions> parse_save_dialog_options(const Json& args) {
-  if (!args.is_object()) return invalid("args", "an object");
-  SaveDialogOptions options;
-  auto title = optional_text(args, "title");
+qvd::Result<SaveDialogOptions> read_save_dialog_options(pipeline::CommandArgs& args) {
+  if (!args.holds_object()) return args.rejection("args", "an object");
+  auto title = args.optional_text("title");
   if (!title) return title.failure();
-  options.title = std::move(*title);
-  auto default_path = optional_text(args, "defaultPath");
+  auto default_path = args.optional_text("defaultPath");
   if (!default_path) return default_path.failure();
-  options.default_path = std::move(*default_path);
-
-  const auto filters = args.find("filters");
-  if (filters != args.end() && !filters->is_null()) {
-    if (!filters->is_array()) return invalid("filters", "a list of {name: string, extensions: string[]}");
-    for (const Json& entry : *filters) {
-      auto filter = read_filter(entry);
-      if (!filter) return filter.failure();
-      options.filters.push_back(std::move(*filter));
-    }
-  }
-  return options;
+  auto filters = read_filters(args);
+  if (!filters) return filters.failure();
+  return SaveDialogOptions{std::move(*title), std::move(*default_path), std::move(*filters)};
 }
 
 DialogStart dialog_start(const std::string& default_path) {

@@ -1,13 +1,13 @@
 #pragma once
 // What the page may ask of the save dialog: {title?, defaultPath?, filters?: [{name,
-// extensions: [..]}]}, read strictly so that a wrong shape is refused with a text naming it.
+// extensions: [..]}]}, read strictly so that a wrong shape is refused with a text naming it:
+//   "invalid args `{argument}` for command `plugin:dialog|save`: expected {what}".
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "pipeline/command_args.hpp"
 #include "qvd/result.hpp"
 
 namespace zo::platform {
@@ -23,7 +23,10 @@ struct SaveDialogOptions {
   std::vector<FileFilter> filters;
 };
 
-qvd::Result<SaveDialogOptions> parse_save_dialog_options(const nlohmann::ordered_json& args);
+inline constexpr std::string_view kFileFiltersShape = "a list of {name: string, extensions: string[]}";
+
+// Reads title, defaultPath and filters, in this order.
+qvd::Result<SaveDialogOptions> read_save_dialog_options(pipeline::CommandArgs& args);
 
 // Where the dialog starts: a default path with a folder part names the folder (when absolute)
 // and the file name; a bare name is only the file name.

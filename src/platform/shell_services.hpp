@@ -1,5 +1,6 @@
 #pragma once
-// The shell's own services, reached by command names beginning "plugin:":
+// The shell's own services, commands the page calls under the prefix "plugin:", each at once on
+// the main thread:
 //   plugin:app|name                  → the product name
 //   plugin:app|version               → the version
 //   plugin:dialog|save               → the chosen path, or null when cancelled; the path may
@@ -7,38 +8,39 @@
 //   plugin:opener|open_url           → null; only URLs inside the opener scope
 //   plugin:opener|reveal_item_in_dir → null; the file shown in the file manager, only a file
 //                                      the program wrote in this run
-// Anything else under "plugin:" is refused. Texts quote the page's URLs and paths only as
+// Their argument rejections say only what was expected ("invalid args `url` for command
+// `plugin:opener|open_url`: expected a string"); texts quote the page's URLs and paths only as
 // qvd::quoted_prefix.
 
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/command_channel.hpp"
+#include "pipeline/command.hpp"
+#include "pipeline/command_channel.hpp"
 #include "platform/save_dialog_options.hpp"
 #include "platform/user_file_grants.hpp"
 
 namespace zo::platform {
-
-inline constexpr std::string_view kShellServicePrefix = "plugin:";
-
-bool is_shell_service(std::string_view command);
 
 // What the desktop does for the services; the GTK implementation lives with the window, tests
 // use a fake. Each answers through the reply, possibly later.
 class DesktopServices {
  public:
   virtual ~DesktopServices() = default;
-  virtual void show_save_dialog(SaveDialogOptions options, Reply reply) = 0;
+  virtual void show_save_dialog(SaveDialogOptions options, pipeline::Reply reply) = 0;
   // Called only with URLs that passed the opener scope.
-  virtual void open_url(std::string url, Reply reply) = 0;
-  virtual void reveal_item_in_dir(std::string path, Reply reply) = 0;
+  virtual void open_url(std::string url, pipeline::Reply reply) = 0;
+  virtual void reveal_item_in_dir(std::string path, pipeline::Reply reply) = 0;
 };
 
-// Checks the arguments, the opener scope and the grants, then answers or hands over to the
-// desktop; `grants` learns the save dialog's answers.
-void call_shell_service(std::string_view command, const nlohmann::ordered_json& args, const Reply& reply,
-                        DesktopServices& desktop, UserFileGrants& grants = process_user_file_grants());
+// What the services' bodies use; `grants` learns the save dialog's answers.
+struct ShellServiceEnv {
+  DesktopServices& desktop;
+  UserFileGrants& grants;
+};
+
+using ShellService = pipeline::Command<ShellServiceEnv>;
+
+const std::vector<ShellService>& shell_services();
 
 }  // namespace zo::platform

@@ -10,11 +10,11 @@
 #include <map>
 #include <string>
 
-#include "lib/strict_json.hpp"
 #include "mds/cache_build.hpp"
 #include "mds/cache_file.hpp"
 #include "mds/payload.hpp"
 #include "mds/verify.hpp"
+#include "support/strict_json.hpp"
 #include "update_test_blob.hpp"
 #include "verify_test_pki.hpp"
 

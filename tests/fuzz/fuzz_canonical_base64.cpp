@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/canonical_base64.hpp"
+#include "support/base64.hpp"
 
 #include "fuzz_check.hpp"
 
@@ -30,11 +30,11 @@ std::string encode(std::span<const std::uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (const auto decoded = zo::lib::decode_canonical_base64(text)) {
+  if (const auto decoded = zo::support::decode_canonical_base64(text)) {
     FUZZ_CHECK(encode(*decoded) == text);
   }
   const std::span<const std::uint8_t> bytes(data, size);
-  const auto round_trip = zo::lib::decode_canonical_base64(encode(bytes));
+  const auto round_trip = zo::support::decode_canonical_base64(encode(bytes));
   FUZZ_CHECK(round_trip && std::ranges::equal(*round_trip, bytes));
   return 0;
 }

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/command_args.hpp"
+#include "pipeline/command_args.hpp"
 #include "platform/bridge_message.hpp"
 #include "qvd/text.hpp"
 
@@ -53,7 +53,7 @@ bool is_text_list(const Json* member) {
 }
 
 // The reads that leave the arguments as they are.
-void check_plain_reads(const zo::CommandArgs& read, const std::string& key, const Json* member) {
+void check_plain_reads(const zo::pipeline::CommandArgs& read, const std::string& key, const Json* member) {
   const auto text = read.text(key);
   FUZZ_CHECK(text.ok() == (member != nullptr && member->is_string()));
   if (text) FUZZ_CHECK(*text == member->get_ref<const std::string&>());
@@ -96,7 +96,7 @@ void check_plain_reads(const zo::CommandArgs& read, const std::string& key, cons
 
 // Secrets are taken out of the arguments, so each key is read once, alternately as a required
 // and as an optional secret.
-void check_secret_read(zo::CommandArgs& secrets, const std::string& key, const Json* member, bool optional) {
+void check_secret_read(zo::pipeline::CommandArgs& secrets, const std::string& key, const Json* member, bool optional) {
   const bool is_text = member != nullptr && member->is_string();
   if (optional) {
     const auto secret = secrets.optional_secret(key);
@@ -117,8 +117,8 @@ void check_argument_reads(const zo::platform::CommandMessage& message) {
     if (keys.size() > kMaxKeys) break;
     if (key != kAbsentKey) keys.push_back(key);
   }
-  const zo::CommandArgs read(message.name, message.args);
-  zo::CommandArgs secrets(message.name, message.args);
+  const zo::pipeline::CommandArgs read(message.name, message.args);
+  zo::pipeline::CommandArgs secrets(message.name, message.args);
   for (std::size_t index = 0; index < keys.size(); ++index) {
     const auto found = message.args.find(keys[index]);
     const Json* member = found == message.args.end() ? nullptr : &*found;

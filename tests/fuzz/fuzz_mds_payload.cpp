@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/strict_json.hpp"
+#include "support/strict_json.hpp"
 #include "mds/aaguid.hpp"
 #include "mds/cache_build.hpp"
 #include "mds/cache_file.hpp"

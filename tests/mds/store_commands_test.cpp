@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/app_runtime.hpp"
 #include "mds/service.hpp"
 #include "shell/pipeline_support.hpp"
 #include "softkey/fake_clock.hpp"
 #include "softkey/soft_hid_backend.hpp"
+#include "startup/app_runtime.hpp"
 #include "store_test_service.hpp"
 #include "verify_test_pki.hpp"
 
@@ -45,7 +45,7 @@ class MdsCommands : public pipeline_test::LoggedTest {
     LoggedTest::TearDown();
   }
 
-  platform::ReplyOutcome run(const std::string& name, const Json& args = Json::object()) {
+  pipeline::ReplyOutcome run(const std::string& name, const Json& args = Json::object()) {
     pipeline_test::CaughtReply caught;
     handler_(name, args, caught.reply());
     return caught.outcome();
@@ -57,7 +57,7 @@ class MdsCommands : public pipeline_test::LoggedTest {
   softkey::SoftHidBackend keys_{clock_};
   qvd::DeviceService service_{keys_, clock_};
   AppRuntime runtime_{service_};
-  platform::CommandHandler handler_ =
+  pipeline::CommandHandler handler_ =
       runtime_.command_handler(AppLink{.emit = [](std::string, const Json&) {}, .quit = [](int) {}, .uninstall = {}});
 };
 

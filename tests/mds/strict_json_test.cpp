@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/strict_json.hpp"
 #include "qvd/json.hpp"
+#include "support/strict_json.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/app_context.hpp"
+#include "platform/gtk/app_context.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>

@@ -8,6 +8,8 @@
 namespace zo::platform {
 namespace {
 
+using pipeline::ReplyOutcome;
+
 using Json = nlohmann::ordered_json;
 
 TEST(BridgeMessage, ReadsTheCommandNameAndArguments) {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "commands_temp_folder.hpp"
-#include "lib/atomic_file.hpp"
+#include "support/atomic_file.hpp"
 
-namespace zo::lib {
+namespace zo::support {
 namespace {
 
 using commands::testing::entry_count;
@@ -149,4 +149,4 @@ TEST(AtomicWrite, MissingFolderFailsAndIsNotCreated) {
 }
 
 }  // namespace
-}  // namespace zo::lib
+}  // namespace zo::support

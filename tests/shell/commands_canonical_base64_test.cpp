@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "lib/canonical_base64.hpp"
+#include "support/base64.hpp"
 
-namespace zo::lib {
+namespace zo::support {
 namespace {
 
 struct DecodeCase {
@@ -58,4 +58,4 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"Z=9v", std::nullopt}));
 
 }  // namespace
-}  // namespace zo::lib
+}  // namespace zo::support

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/async_runtime.hpp"
-#include "lib/blocking_pool.hpp"
+#include "runtime/async_runtime.hpp"
+#include "runtime/blocking_pool.hpp"
 
 namespace pipeline_test {
 namespace {

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/app_runtime.hpp"
-#include "lib/command_table.hpp"
-#include "lib/not_implemented.hpp"
-#include "platform/user_file_grants.hpp"
+#include "pipeline/not_implemented.hpp"
 #include "pipeline_scripted_device.hpp"
 #include "pipeline_support.hpp"
+#include "platform/user_file_grants.hpp"
 #include "softkey/fake_clock.hpp"
+#include "startup/app_runtime.hpp"
+#include "startup/command_table.hpp"
 
 namespace pipeline_test {
 namespace {
@@ -48,7 +48,7 @@ class DispatcherTest : public LoggedTest {
   EmittedEvents events_;
   std::atomic<int> quit_code_{-1};
   std::unique_ptr<zo::AppRuntime> runtime_;
-  zo::platform::CommandHandler handler_;
+  zo::pipeline::CommandHandler handler_;
 };
 
 // A distinctive value: no rejection text may quote it, since a PIN can be the value.
@@ -180,7 +180,7 @@ TEST_F(DispatcherTest, OptionalLedgerArgumentsMayBeMissingOrNull) {
   with_nulls["customFields"] = nullptr;
   with_nulls["allowTouchOnly"] = nullptr;
   for (const Json& args : {without, with_nulls}) {
-    EXPECT_EQ(invoke("register_key", args).outcome().error, zo::kNotImplementedText) << args.dump();
+    EXPECT_EQ(invoke("register_key", args).outcome().error, zo::pipeline::kNotImplementedText) << args.dump();
   }
 }
 
@@ -215,7 +215,8 @@ TEST_F(DispatcherTest, TheTableHasFiftyFourDistinctNames) {
   const auto names = zo::command_names();
   EXPECT_EQ(names.size(), 54u);
   EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), 54u);
-  EXPECT_EQ(zo::task_commands().size(), 52u);
+  const auto specs = zo::command_specs();
+  EXPECT_EQ(std::ranges::count_if(specs, [](const auto* spec) { return spec->runs == zo::pipeline::Runs::task; }), 52);
 }
 
 TEST_F(DispatcherTest, ExitIsAnsweredAtOnceOnTheCallingThread) {

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "device/monitor.hpp"
-#include "lib/async_runtime.hpp"
-#include "lib/monitor_scheduler.hpp"
 #include "pipeline_scripted_device.hpp"
 #include "pipeline_support.hpp"
+#include "runtime/async_runtime.hpp"
 #include "softkey/fake_clock.hpp"
+#include "startup/monitor_scheduler.hpp"
 
 namespace pipeline_test {
 namespace {

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/app_runtime.hpp"
-#include "lib/command_table.hpp"
-#include "lib/not_implemented.hpp"
 #include "mds/service.hpp"
+#include "pipeline/not_implemented.hpp"
 #include "pipeline_support.hpp"
 #include "softkey/fake_clock.hpp"
 #include "softkey/soft_hid_backend.hpp"
+#include "startup/app_runtime.hpp"
+#include "startup/command_table.hpp"
 
 namespace pipeline_test {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(RoutingTest, EveryCommandReachesItsBody) {
   });
   zo::AppRuntime runtime(service_);
   std::atomic<int> quit_code{-1};
-  const zo::platform::CommandHandler handler = runtime.command_handler(
+  const zo::pipeline::CommandHandler handler = runtime.command_handler(
       zo::AppLink{.emit = [](std::string, const Json&) {}, .quit = [&](int code) { quit_code = code; }, .uninstall = {}});
 
   std::vector<std::string> device_not_implemented;
@@ -130,8 +130,8 @@ TEST_F(RoutingTest, EveryCommandReachesItsBody) {
     EXPECT_NE(outcome.error, "Command " + name + " not found");
     EXPECT_EQ(outcome.error.find("invalid args"), std::string::npos) << name << ": " << outcome.error;
     if (kCommandsOfUnbuiltSubsystems.contains(name)) {
-      EXPECT_EQ(outcome.error, zo::kNotImplementedText) << name;
-    } else if (outcome.error == zo::kNotImplementedText) {
+      EXPECT_EQ(outcome.error, zo::pipeline::kNotImplementedText) << name;
+    } else if (outcome.error == zo::pipeline::kNotImplementedText) {
       device_not_implemented.push_back(name);
     }
   }
@@ -145,7 +145,7 @@ TEST_F(RoutingTest, EveryCommandReachesItsBody) {
 TEST_F(RoutingTest, StatusOfAPluggedSoftwareKey) {
   keys_.plug("/dev/hidraw3", softkey::KeyConfig::ctap21());
   zo::AppRuntime runtime(service_);
-  const zo::platform::CommandHandler handler = runtime.command_handler(
+  const zo::pipeline::CommandHandler handler = runtime.command_handler(
       zo::AppLink{.emit = [](std::string, const Json&) {}, .quit = [](int) {}, .uninstall = {}});
   CaughtReply caught;
   handler("get_device_status", Json::object(), caught.reply());

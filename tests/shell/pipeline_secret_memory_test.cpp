@@ -16,12 +16,12 @@
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
 
-#include "lib/app_runtime.hpp"
 #include "pipeline_support.hpp"
 #include "platform/bridge_message.hpp"
 #include "process_memory.hpp"
 #include "softkey/fake_clock.hpp"
 #include "softkey/soft_hid_backend.hpp"
+#include "startup/app_runtime.hpp"
 
 namespace pipeline_test {
 namespace {
@@ -48,7 +48,7 @@ class SecretMemoryTest : public LoggedTest, public ::testing::WithParamInterface
  protected:
   // Reads and dispatches the message as the program does, and answers when every task the
   // command started has ended.
-  zo::platform::ReplyOutcome post(const SecretCase& c, const MaskedSecret& pin) {
+  zo::pipeline::ReplyOutcome post(const SecretCase& c, const MaskedSecret& pin) {
     std::string text;
     text.reserve(c.text_before.size() + pin.size() + c.text_after.size());  // never moved while built
     text += c.text_before;
@@ -56,10 +56,10 @@ class SecretMemoryTest : public LoggedTest, public ::testing::WithParamInterface
     text += c.text_after;
     qvd::Result<zo::platform::CommandMessage> message = zo::platform::parse_command_message(text);
     OPENSSL_cleanse(text.data(), text.size());  // the page bridge wipes the text it read
-    if (!message) return zo::platform::ReplyOutcome{.ok = false, .value = {}, .error = message.error()};
+    if (!message) return zo::pipeline::ReplyOutcome{.ok = false, .value = {}, .error = message.error()};
 
     zo::AppRuntime runtime(service_);
-    const zo::platform::CommandHandler handler = runtime.command_handler(
+    const zo::pipeline::CommandHandler handler = runtime.command_handler(
         zo::AppLink{.emit = [](std::string, const qvd::Json&) {}, .quit = [](int) {}, .uninstall = {}});
     CaughtReply caught;
     handler(std::move(message->name), std::move(message->args), caught.reply());
@@ -75,7 +75,7 @@ TEST_P(SecretMemoryTest, LeavesNoPieceOfThePinInMemory) {
   keys_.plug(kKeyPath, softkey::KeyConfig::ctap21());
   const MaskedSecret pin = MaskedSecret::drawn(GetParam().pin_seed, kPinLength);
   MemorySearch search(pin, kPieceLength);
-  const zo::platform::ReplyOutcome outcome = post(GetParam(), pin);
+  const zo::pipeline::ReplyOutcome outcome = post(GetParam(), pin);
   EXPECT_EQ(search.run(), std::vector<std::string>{});
   if (GetParam().expected_error.empty()) {
     EXPECT_TRUE(outcome.ok) << outcome.error;

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "app_log/app_log.hpp"
-#include "platform/command_channel.hpp"
+#include "pipeline/command_channel.hpp"
 #include "qvd/json.hpp"
 
 namespace pipeline_test {
@@ -60,20 +60,20 @@ class LoggedTest : public ::testing::Test {
 class CaughtReply {
  public:
   CaughtReply()
-      : reply_([state = state_](zo::platform::ReplyOutcome outcome) {
+      : reply_([state = state_](zo::pipeline::ReplyOutcome outcome) {
           state->thread = std::this_thread::get_id();
           state->promise.set_value(std::move(outcome));
         }),
         future_(state_->promise.get_future().share()) {}
 
-  const zo::platform::Reply& reply() const { return reply_; }
+  const zo::pipeline::Reply& reply() const { return reply_; }
   bool answered() const { return future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 
   // Waits for the answer; a test that would hang fails instead.
-  zo::platform::ReplyOutcome outcome() const {
+  zo::pipeline::ReplyOutcome outcome() const {
     if (future_.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       ADD_FAILURE() << "no answer";
-      return zo::platform::ReplyOutcome{.ok = false, .value = {}, .error = "<no answer>"};
+      return zo::pipeline::ReplyOutcome{.ok = false, .value = {}, .error = "<no answer>"};
     }
     return future_.get();
   }
@@ -84,12 +84,12 @@ class CaughtReply {
 
  private:
   struct State {
-    std::promise<zo::platform::ReplyOutcome> promise;
+    std::promise<zo::pipeline::ReplyOutcome> promise;
     std::thread::id thread;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
-  zo::platform::Reply reply_;
-  std::shared_future<zo::platform::ReplyOutcome> future_;
+  zo::pipeline::Reply reply_;
+  std::shared_future<zo::pipeline::ReplyOutcome> future_;
 };
 
 // Events the window would have received.

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/task_answer.hpp"
+#include "pipeline/task_answer.hpp"
 #include "pipeline_support.hpp"
 
 namespace pipeline_test {
 namespace {
 
 using qvd::Json;
-using zo::AnswerRule;
+using zo::pipeline::AnswerRule;
 using Outcome = zo::JobOutcome<qvd::Result<Json>>;
 
 Outcome completed(qvd::Result<Json> result) { return Outcome{std::move(result), {}}; }
@@ -29,7 +29,7 @@ class TaskAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(TaskAnswerTest, AnswersByTheRule) {
   const AnswerCase& c = GetParam();
   CaughtReply caught;
-  zo::answer_task(c.rule, c.outcome, caught.reply());
+  zo::pipeline::answer_task(c.rule, c.outcome, caught.reply());
   ASSERT_TRUE(caught.answered());
   EXPECT_EQ(caught.outcome().ok, c.ok);
   EXPECT_EQ(caught.outcome().value, c.value);

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "commands_temp_folder.hpp"
-#include "lib/private_files.hpp"
 #include "platform/app_folders.hpp"
+#include "support/private_files.hpp"
 
 namespace zo::platform {
 namespace {
@@ -37,20 +37,20 @@ TEST(PrivateFolders, EveryMissingFolderIsCreated0700AndExistingOnesAreLeftAlone)
   const auto logs = root.path() / "share" / "com.example.app" / "logs";
 
   std::error_code error;
-  with_open_umask([&] { error = lib::create_private_folders(logs); });
+  with_open_umask([&] { error = support::create_private_folders(logs); });
 
   ASSERT_FALSE(error) << error.message();
   EXPECT_EQ(permission_bits(root.path() / "share"), 0755u);
   EXPECT_EQ(permission_bits(root.path() / "share" / "com.example.app"), 0700u);
   EXPECT_EQ(permission_bits(logs), 0700u);
-  EXPECT_FALSE(lib::create_private_folders(logs)) << "an existing folder is no failure";
+  EXPECT_FALSE(support::create_private_folders(logs)) << "an existing folder is no failure";
 }
 
 TEST(PrivateFolders, AFileInTheWayIsTheSystemsError) {
   TemporaryFolder root;
   write_bytes(root.path() / "data", "not a folder");
 
-  const std::error_code error = lib::create_private_folders(root.path() / "data" / "logs");
+  const std::error_code error = support::create_private_folders(root.path() / "data" / "logs");
 
   EXPECT_EQ(error.message(), "Not a directory");
   EXPECT_EQ(read_bytes(root.path() / "data"), "not a folder");

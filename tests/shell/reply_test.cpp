@@ -1,4 +1,4 @@
-#include "platform/command_channel.hpp"
+#include "pipeline/command_channel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace zo::platform {
+namespace zo::pipeline {
 namespace {
 
 // Collects what a Reply delivers.
@@ -103,4 +103,4 @@ TEST(Reply, TheLastCopyMayGoOnAnotherThread) {
 }
 
 }  // namespace
-}  // namespace zo::platform
+}  // namespace zo::pipeline

@@ -9,6 +9,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+qvd::Result<SaveDialogOptions> parse_save_dialog_options(const Json& args) {
+  pipeline::CommandArgs read("plugin:dialog|save", args, pipeline::RejectionForm::expected);
+  return read_save_dialog_options(read);
+}
+
 TEST(SaveDialogOptions, ReadsTitlePathAndFilters) {
   const Json args = {
       {"title", "Save the backup"},

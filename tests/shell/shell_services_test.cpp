@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "pipeline/dispatcher.hpp"
 
 namespace zo::platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using pipeline::is_shell_service;
+using pipeline::Reply;
+using pipeline::ReplyOutcome;
 
 // Records what reaches the desktop and answers like a user who accepts everything, or like
 // one who cancels the dialog once `dialog_answer` is null.
@@ -34,10 +40,16 @@ class FakeDesktop final : public DesktopServices {
   }
 };
 
+// Through the dispatcher, as the page calls them.
 ReplyOutcome call(std::string_view command, const Json& args, FakeDesktop& desktop, UserFileGrants& grants) {
+  AsyncRuntime runtime(1);
+  std::vector<pipeline::Route> routes;
+  pipeline::add_routes(routes, shell_services(),
+                       std::make_shared<const ShellServiceEnv>(ShellServiceEnv{desktop, grants}));
+  const pipeline::CommandDispatcher dispatcher(runtime, std::move(routes));
   std::optional<ReplyOutcome> answer;
-  call_shell_service(command, args, Reply([&answer](ReplyOutcome outcome) { answer = std::move(outcome); }), desktop,
-                     grants);
+  dispatcher.dispatch(std::string(command), args,
+                      Reply([&answer](ReplyOutcome outcome) { answer = std::move(outcome); }));
   EXPECT_TRUE(answer.has_value()) << command;
   return answer.value_or(ReplyOutcome{});
 }

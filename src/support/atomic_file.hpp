@@ -1,0 +1,23 @@
+#pragma once
+// Replacing a file's content so that a reader sees either the old file or the whole new one:
+// the bytes go to a temporary file in the target's folder, are flushed to the disk, and the
+// temporary file is renamed over the target. When anything fails, the temporary file is
+// removed and an existing target is left exactly as it was.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "qvd/result.hpp"
+
+namespace zo::support {
+
+// Writes `bytes` as the whole content of `target`, creating it when missing. A new file is the
+// user's alone (0600), also while it is written; a file that is replaced keeps its permissions,
+// which its owner may have chosen.
+// A target that is a symbolic link to an existing file is written through the link.
+// Fails with the system's description of the error (for example "No such file or directory"
+// when the folder is missing); the callers put it into their own texts.
+qvd::Result<void> write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
+}  // namespace zo::support
