@@ -177,6 +177,18 @@ describe('OssLicensesModal', () => {
     expect(fetchMock).toHaveBeenCalledTimes(2);
   });
 
+  it('fetches again when it reopens after a failed load', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    fetchMock.mockImplementationOnce(() => answer({}, 500)).mockImplementation(() => answer(file));
+    await open();
+    expect(byTestId('oss-licenses-failed').exists()).toBe(true);
+    await wrapper!.setProps({ isOpen: false });
+    await wrapper!.setProps({ isOpen: true });
+    await flushPromises();
+    expect(fetchMock).toHaveBeenCalledTimes(2);
+    expect(byTestId('oss-licenses-count').text()).toBe('2 items');
+  });
+
   it('keeps what it loaded while it lives and fetches only once', async () => {
     fetchMock.mockImplementation(() => answer(file));
     await open();
