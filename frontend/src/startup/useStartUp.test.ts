@@ -1,13 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { defineComponent, h } from 'vue';
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
-import { createPinia, disposePinia, type Pinia } from 'pinia';
+import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import { useStartUp } from './useStartUp';
 import { createAppI18n } from '../i18n';
 import { storageKeys } from '../storage';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
 import { infoWith, statusWith, unbuiltCommandText } from '../test-support/device-fixtures';
 import { useKeyStore } from '../stores/keyStore';
+import { useDeviceStore } from '../stores/device';
+import { collectUnhandledRejections } from '../test-support/unhandled-rejections';
 
 type StartUp = ReturnType<typeof useStartUp>;
 
@@ -39,7 +41,7 @@ describe('start-up', () => {
     window.localStorage.clear();
   });
 
-  async function start(options: Partial<Parameters<typeof useStartUp>[0]> = {}): Promise<StartUp> {
+  async function start(options: Partial<Parameters<typeof useStartUp>[0]> = {}, beforeMount = () => {}): Promise<StartUp> {
     let startUp: StartUp | undefined;
     const Root = defineComponent({
       setup() {
@@ -48,6 +50,8 @@ describe('start-up', () => {
       },
     });
     pinia = createPinia();
+    setActivePinia(pinia);
+    beforeMount();
     wrapper = mount(Root, { global: { plugins: [pinia, createAppI18n('en')] } });
     await flushPromises();
     return startUp!;
@@ -129,6 +133,21 @@ describe('start-up', () => {
     await agreed;
     expect(startUp.welcomeShown.value).toBe(true);
     expect(commandNames()).toContain('update_mds');
+  });
+
+  it('lets a failed subscription reach the log once behind the terms gate, and skips the first-run check', async () => {
+    const rejections = collectUnhandledRejections();
+    try {
+      const startUp = await start({ showTermsGate: true }, () => {
+        vi.spyOn(useDeviceStore(), 'initListener').mockRejectedValue('subscription failed');
+      });
+      await startUp.termsAgreed();
+      await flushPromises();
+      expect(rejections.reasons).toEqual(['subscription failed']);
+      expect(startUp.welcomeShown.value).toBe(false);
+    } finally {
+      rejections.stop();
+    }
   });
 
   it('does not check the first run when local storage cannot be read', async () => {
