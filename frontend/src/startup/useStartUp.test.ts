@@ -4,7 +4,7 @@ import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
 import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import { useStartUp } from './useStartUp';
 import { createAppI18n } from '../i18n';
-import { storageKeys } from '../storage';
+import { storedKeys } from '../test-support/stored-literals';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
 import { infoWith, statusWith, unbuiltCommandText } from '../test-support/device-fixtures';
 import { useKeyStore } from '../stores/keyStore';
@@ -68,7 +68,7 @@ describe('start-up', () => {
       '[MdsStore] Failed to get MDS status:',
     ]);
     expect(startUp.welcomeShown.value).toBe(true);
-    expect(window.localStorage.getItem(storageKeys.mdsInitialFetchAttempted)).toMatch(/^\d{4}-\d\d-\d\dT.*Z$/);
+    expect(window.localStorage.getItem(storedKeys.mdsInitialFetchAttempted)).toMatch(/^\d{4}-\d\d-\d\dT.*Z$/);
     // The metadata status is unknown, so nothing is downloaded.
     expect(commandNames()).not.toContain('update_mds');
   });
@@ -81,7 +81,7 @@ describe('start-up', () => {
   });
 
   it('shows nothing on a later start', async () => {
-    window.localStorage.setItem(storageKeys.mdsInitialFetchAttempted, '2026-01-01T00:00:00.000Z');
+    window.localStorage.setItem(storedKeys.mdsInitialFetchAttempted, '2026-01-01T00:00:00.000Z');
     const startUp = await start();
     expect(startUp.welcomeShown.value).toBe(false);
   });
@@ -115,7 +115,7 @@ describe('start-up', () => {
     expect(commandNames()).toContain('get_device_status');
     expect(startUp.termsGateShown.value).toBe(true);
     expect(startUp.welcomeShown.value).toBe(false);
-    expect(window.localStorage.getItem(storageKeys.mdsInitialFetchAttempted)).toBeNull();
+    expect(window.localStorage.getItem(storedKeys.mdsInitialFetchAttempted)).toBeNull();
     await startUp.termsAgreed();
     expect(startUp.termsGateShown.value).toBe(false);
     expect(startUp.welcomeShown.value).toBe(true);
