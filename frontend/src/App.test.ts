@@ -4,10 +4,9 @@ import { createPinia, disposePinia, type Pinia } from 'pinia';
 import App from './App.vue';
 import { createAppI18n } from './i18n';
 import { vTooltip } from './tooltip/directive';
-import { storageKeys } from './storage';
+import { storedKeys, currentTermsVersion } from './test-support/stored-literals';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from './bridge.fake';
 import { infoWith, statusWith, unbuiltCommandText } from './test-support/device-fixtures';
-import { termsVersion } from './components/dialogs/terms/terms';
 import { useDeviceStore } from './stores/device';
 import { useKeyStore } from './stores/keyStore';
 import { useKittingStore } from './stores/kitting';
@@ -39,8 +38,8 @@ describe('the frame', () => {
   });
 
   function acceptTermsAndWelcome(): void {
-    window.localStorage.setItem(storageKeys.termsAccepted, JSON.stringify({ version: termsVersion, acceptedAt: '2026-10-20T00:00:00.000Z' }));
-    window.localStorage.setItem(storageKeys.mdsInitialFetchAttempted, '2026-10-20T00:00:00.000Z');
+    window.localStorage.setItem(storedKeys.termsAccepted, JSON.stringify({ version: currentTermsVersion, acceptedAt: '2026-10-20T00:00:00.000Z' }));
+    window.localStorage.setItem(storedKeys.mdsInitialFetchAttempted, '2026-10-20T00:00:00.000Z');
   }
 
   async function mountApp(language: 'ja' | 'en' = 'en') {
@@ -87,8 +86,8 @@ describe('the frame', () => {
       await agree.trigger('click');
       await settle();
       expect(byTestId('terms-gate').exists()).toBe(false);
-      const stored = JSON.parse(window.localStorage.getItem(storageKeys.termsAccepted) ?? '{}') as Record<string, string>;
-      expect(stored.version).toBe(termsVersion);
+      const stored = JSON.parse(window.localStorage.getItem(storedKeys.termsAccepted) ?? '{}') as Record<string, string>;
+      expect(stored.version).toBe(currentTermsVersion);
       expect(stored.acceptedAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
       expect(byTestId('welcome').exists()).toBe(true);
       expect(byTestId('welcome-mds').attributes('data-state')).toBe('loaded');
@@ -107,7 +106,7 @@ describe('the frame', () => {
       ['an older version', JSON.stringify({ version: '2020-01-01', acceptedAt: '2020-01-01T00:00:00.000Z' })],
       ['malformed JSON', '{version'],
     ])('shows the gate again for a stored acceptance of %s', async (_name, stored) => {
-      window.localStorage.setItem(storageKeys.termsAccepted, stored);
+      window.localStorage.setItem(storedKeys.termsAccepted, stored);
       await mountApp();
       expect(byTestId('terms-gate').exists()).toBe(true);
     });
@@ -133,7 +132,7 @@ describe('the frame', () => {
       await byTestId('terms-language-select').setValue('en');
       expect(byTestId('terms-text').text()).toContain('Article 1');
       expect(byTestId('terms-agree').text()).toBe('Agree and start');
-      expect(window.localStorage.getItem(storageKeys.locale)).toBe('en');
+      expect(window.localStorage.getItem(storedKeys.locale)).toBe('en');
     });
   });
 
@@ -158,7 +157,7 @@ describe('the frame', () => {
       await typeKeys(unlockSequence);
       expect(tabIds()).toContain('tab-dev-console');
       expect(notice('dev-mode-notice').text()).toContain('Developer Mode Unlocked');
-      expect(window.localStorage.getItem(storageKeys.devModeEnabled)).toBe('true');
+      expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('true');
       await notice('dev-mode-notice').find('[data-testid="feedback-alert-close"]').trigger('click');
       await typeKeys(unlockSequence);
       expect(notice('dev-mode-notice').exists()).toBe(false);
@@ -166,7 +165,7 @@ describe('the frame', () => {
 
     it('the DEV button switches it off and leaves the Developer Tools tab for Key Settings', async () => {
       acceptTermsAndWelcome();
-      window.localStorage.setItem(storageKeys.devModeEnabled, 'true');
+      window.localStorage.setItem(storedKeys.devModeEnabled, 'true');
       await mountApp();
       await byTestId('tab-dev-console').trigger('click');
       expect(activeTab()).toBe('dev-console');
@@ -174,7 +173,7 @@ describe('the frame', () => {
       expect(activeTab()).toBe('settings');
       expect(tabIds()).not.toContain('tab-dev-console');
       expect(byTestId('tool-dev-mode').exists()).toBe(false);
-      expect(window.localStorage.getItem(storageKeys.devModeEnabled)).toBe('false');
+      expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('false');
     });
   });
 
@@ -246,7 +245,7 @@ describe('the frame', () => {
       expect(byTestId('tab-badge-inventory').exists()).toBe(false);
       expect(byTestId('tab-inventory').text()).toBe('');
       expect(byTestId('tab-inventory').attributes('aria-label')).toBe('Key Management');
-      expect(window.localStorage.getItem(storageKeys.sidebarCollapsed)).toBe('true');
+      expect(window.localStorage.getItem(storedKeys.sidebarCollapsed)).toBe('true');
     });
 
     it('drops the inventory badge when the last record goes', async () => {

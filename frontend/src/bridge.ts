@@ -64,7 +64,7 @@ export function setTransport(replacement: Transport | null): void {
   transport = replacement ?? webViewTransport;
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
+export function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
@@ -130,80 +130,4 @@ export async function listen<T>(event: string, handler: (payload: T) => void): P
     current.delete(listener);
     if (current.size === 0) listenersByEvent.delete(event);
   };
-}
-
-// Shell services
-
-export function appName(): Promise<string> {
-  return invoke<string>('plugin:app|name');
-}
-
-export function appVersion(): Promise<string> {
-  return invoke<string>('plugin:app|version');
-}
-
-export interface FileFilter {
-  name: string;
-  extensions: string[];
-}
-
-export interface SaveDialogOptions {
-  defaultPath?: string;
-  filters?: FileFilter[];
-}
-
-// Resolves with the chosen path, or null when the user cancels.
-export function saveDialog(options: SaveDialogOptions = {}): Promise<string | null> {
-  const args: Record<string, unknown> = {};
-  if (options.defaultPath !== undefined) args.defaultPath = options.defaultPath;
-  if (options.filters !== undefined) args.filters = options.filters;
-  return invoke<string | null>('plugin:dialog|save', args);
-}
-
-export function openUrl(url: string): Promise<void> {
-  return invoke<void>('plugin:opener|open_url', { url });
-}
-
-export function revealItemInDir(path: string): Promise<void> {
-  return invoke<void>('plugin:opener|reveal_item_in_dir', { path });
-}
-
-// Drag and drop of files onto the window
-
-export interface DropPosition {
-  x: number;
-  y: number;
-}
-
-export type DragDropEvent =
-  | { type: 'enter'; paths: string[]; position: DropPosition }
-  | { type: 'over'; position: DropPosition }
-  | { type: 'drop'; paths: string[]; position: DropPosition }
-  | { type: 'leave' };
-
-function readPaths(payload: unknown): string[] {
-  const paths = isRecord(payload) ? payload.paths : undefined;
-  return Array.isArray(paths) ? paths.filter((path): path is string => typeof path === 'string') : [];
-}
-
-function readPosition(payload: unknown): DropPosition {
-  const position = isRecord(payload) ? payload.position : undefined;
-  if (!isRecord(position)) return { x: 0, y: 0 };
-  const x = typeof position.x === 'number' ? position.x : 0;
-  const y = typeof position.y === 'number' ? position.y : 0;
-  return { x, y };
-}
-
-export async function onDragDrop(handler: (event: DragDropEvent) => void): Promise<() => void> {
-  const unlisteners = await Promise.all([
-    listen<unknown>('drag-enter', (payload) =>
-      handler({ type: 'enter', paths: readPaths(payload), position: readPosition(payload) }),
-    ),
-    listen<unknown>('drag-over', (payload) => handler({ type: 'over', position: readPosition(payload) })),
-    listen<unknown>('drag-drop', (payload) =>
-      handler({ type: 'drop', paths: readPaths(payload), position: readPosition(payload) }),
-    ),
-    listen<unknown>('drag-leave', () => handler({ type: 'leave' })),
-  ]);
-  return () => unlisteners.forEach((unlisten) => unlisten());
 }

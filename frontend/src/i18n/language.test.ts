@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { createAppI18n, currentLanguage, detectLocale, setLocale, translate } from '.';
-import { storageKeys } from '../storage';
+import { storedKeys } from '../test-support/stored-literals';
 
 describe('detectLocale', () => {
   const cases: [string | null, string, 'ja' | 'en'][] = [
@@ -21,9 +21,9 @@ describe('detectLocale', () => {
   });
 
   it('reads the stored choice when none is passed', () => {
-    window.localStorage.setItem(storageKeys.locale, 'ja');
+    window.localStorage.setItem(storedKeys.locale, 'ja');
     expect(detectLocale(undefined, 'en-US')).toBe('ja');
-    window.localStorage.removeItem(storageKeys.locale);
+    window.localStorage.removeItem(storedKeys.locale);
   });
 });
 
@@ -36,7 +36,7 @@ describe('setLocale', () => {
     setLocale('ja');
     expect(currentLanguage()).toBe('ja');
     expect(translate('common.close')).toBe('閉じる');
-    expect(window.localStorage.getItem(storageKeys.locale)).toBe('ja');
+    expect(window.localStorage.getItem(storedKeys.locale)).toBe('ja');
     expect(detectLocale(undefined, 'en-US')).toBe('ja');
   });
 

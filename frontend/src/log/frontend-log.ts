@@ -1,6 +1,6 @@
 // Front-end failures go to the application log through write_frontend_log.
 import type { App } from 'vue';
-import { invoke } from '../bridge';
+import { commands } from '../api/commands';
 import { scrubSecrets, secretBlankingReplacer } from './scrub-secrets';
 
 export type FrontendLogLevel = 'error';
@@ -35,7 +35,7 @@ export function formatLogValue(value: unknown): string {
 export function sendFrontendLog(level: FrontendLogLevel, ...values: unknown[]): void {
   try {
     const message = scrubSecrets(values.map(formatLogValue).join(' '));
-    invoke('write_frontend_log', { level, message }).catch(() => {});
+    commands.write_frontend_log({ level, message }).catch(() => {});
   } catch {
     // Logging must never become a failure of its own.
   }

@@ -1,13 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { defineComponent, h } from 'vue';
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
-import { createPinia, disposePinia, type Pinia } from 'pinia';
+import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import { useStartUp } from './useStartUp';
 import { createAppI18n } from '../i18n';
-import { storageKeys } from '../storage';
+import { storedKeys } from '../test-support/stored-literals';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
 import { infoWith, statusWith, unbuiltCommandText } from '../test-support/device-fixtures';
 import { useKeyStore } from '../stores/keyStore';
+import { useDeviceStore } from '../stores/device';
+import { collectUnhandledRejections } from '../test-support/unhandled-rejections';
 
 type StartUp = ReturnType<typeof useStartUp>;
 
@@ -39,7 +41,7 @@ describe('start-up', () => {
     window.localStorage.clear();
   });
 
-  async function start(options: Partial<Parameters<typeof useStartUp>[0]> = {}): Promise<StartUp> {
+  async function start(options: Partial<Parameters<typeof useStartUp>[0]> = {}, beforeMount = () => {}): Promise<StartUp> {
     let startUp: StartUp | undefined;
     const Root = defineComponent({
       setup() {
@@ -48,6 +50,8 @@ describe('start-up', () => {
       },
     });
     pinia = createPinia();
+    setActivePinia(pinia);
+    beforeMount();
     wrapper = mount(Root, { global: { plugins: [pinia, createAppI18n('en')] } });
     await flushPromises();
     return startUp!;
@@ -64,7 +68,7 @@ describe('start-up', () => {
       '[MdsStore] Failed to get MDS status:',
     ]);
     expect(startUp.welcomeShown.value).toBe(true);
-    expect(window.localStorage.getItem(storageKeys.mdsInitialFetchAttempted)).toMatch(/^\d{4}-\d\d-\d\dT.*Z$/);
+    expect(window.localStorage.getItem(storedKeys.mdsInitialFetchAttempted)).toMatch(/^\d{4}-\d\d-\d\dT.*Z$/);
     // The metadata status is unknown, so nothing is downloaded.
     expect(commandNames()).not.toContain('update_mds');
   });
@@ -77,7 +81,7 @@ describe('start-up', () => {
   });
 
   it('shows nothing on a later start', async () => {
-    window.localStorage.setItem(storageKeys.mdsInitialFetchAttempted, '2026-01-01T00:00:00.000Z');
+    window.localStorage.setItem(storedKeys.mdsInitialFetchAttempted, '2026-01-01T00:00:00.000Z');
     const startUp = await start();
     expect(startUp.welcomeShown.value).toBe(false);
   });
@@ -111,7 +115,7 @@ describe('start-up', () => {
     expect(commandNames()).toContain('get_device_status');
     expect(startUp.termsGateShown.value).toBe(true);
     expect(startUp.welcomeShown.value).toBe(false);
-    expect(window.localStorage.getItem(storageKeys.mdsInitialFetchAttempted)).toBeNull();
+    expect(window.localStorage.getItem(storedKeys.mdsInitialFetchAttempted)).toBeNull();
     await startUp.termsAgreed();
     expect(startUp.termsGateShown.value).toBe(false);
     expect(startUp.welcomeShown.value).toBe(true);
@@ -129,6 +133,21 @@ describe('start-up', () => {
     await agreed;
     expect(startUp.welcomeShown.value).toBe(true);
     expect(commandNames()).toContain('update_mds');
+  });
+
+  it('lets a failed subscription reach the log once behind the terms gate, and skips the first-run check', async () => {
+    const rejections = collectUnhandledRejections();
+    try {
+      const startUp = await start({ showTermsGate: true }, () => {
+        vi.spyOn(useDeviceStore(), 'initListener').mockRejectedValue('subscription failed');
+      });
+      await startUp.termsAgreed();
+      await flushPromises();
+      expect(rejections.reasons).toEqual(['subscription failed']);
+      expect(startUp.welcomeShown.value).toBe(false);
+    } finally {
+      rejections.stop();
+    }
   });
 
   it('does not check the first run when local storage cannot be read', async () => {

@@ -14,23 +14,30 @@ export interface StartUpOptions extends KeyReactionOptions {
 export function useStartUp(options: StartUpOptions) {
   const termsGateShown = ref(options.showTermsGate);
   const firstRun = useFirstRun();
-  let startUp: Promise<void> | null = null;
+  let acceptTerms: () => void = () => {};
+  const termsAccepted = options.showTermsGate ? new Promise<void>((resolve) => (acceptTerms = resolve)) : Promise.resolve();
+  let markFirstRunChecked: () => void = () => {};
+  const firstRunChecked = new Promise<void>((resolve) => (markFirstRunChecked = resolve));
 
   useKeyReactions(options);
 
   onMounted(() => {
-    startUp = startUpRequests();
-    // A failed subscription rejects here unhandled and so reaches the log;
-    // the first-run check is then skipped for this run.
-    if (!termsGateShown.value) void startUp.then(firstRun.runFirstRunCheck);
+    // One chain from the requests to the first-run check: a failed
+    // subscription rejects its end unhandled, so it reaches the log once
+    // whether or not the terms are agreed meanwhile, and the first-run check
+    // is skipped for this run.
+    void startUpRequests()
+      .then(() => termsAccepted)
+      .then(firstRun.runFirstRunCheck)
+      .finally(markFirstRunChecked);
   });
 
-  // After the acceptance is recorded: hides the gate, then waits for the
-  // start-up requests before the first-run check.
+  // After the acceptance is recorded: hides the gate, then waits until the
+  // start-up requests and the first-run check are through. Never rejects.
   async function termsAgreed(): Promise<void> {
     termsGateShown.value = false;
-    await startUp;
-    await firstRun.runFirstRunCheck();
+    acceptTerms();
+    await firstRunChecked;
   }
 
   return { termsGateShown, termsAgreed, ...firstRun };

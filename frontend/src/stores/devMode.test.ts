@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { createPinia, setActivePinia } from 'pinia';
 import { appendUnlockKey, isIgnoredUnlockKey, useDevModeStore, type UnlockKeyPress } from './devMode';
-import { storageKeys } from '../storage';
+import { storedKeys } from '../test-support/stored-literals';
 
 const sequence = ['Home', 'Home', 'End', 'End', 'Insert', 'Delete', 'Insert', 'Delete', 'q', 'm'];
 
@@ -86,20 +86,20 @@ describe('devMode store', () => {
     [null, false],
   ];
   it.each(stored)('starts from the stored value %j as %s', (value, expected) => {
-    if (value !== null) window.localStorage.setItem(storageKeys.devModeEnabled, value);
+    if (value !== null) window.localStorage.setItem(storedKeys.devModeEnabled, value);
     expect(useDevModeStore().isDevMode).toBe(expected);
   });
 
   it('unlocks once, stores every change and toggles back off', () => {
     const devMode = useDevModeStore();
     expect(devMode.unlock()).toBe(true);
-    expect(window.localStorage.getItem(storageKeys.devModeEnabled)).toBe('true');
+    expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('true');
     expect(devMode.unlock()).toBe(false);
     expect(devMode.isDevMode).toBe(true);
     devMode.toggleDevMode();
     expect(devMode.isDevMode).toBe(false);
-    expect(window.localStorage.getItem(storageKeys.devModeEnabled)).toBe('false');
+    expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('false');
     devMode.setDevMode(true);
-    expect(window.localStorage.getItem(storageKeys.devModeEnabled)).toBe('true');
+    expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('true');
   });
 });

@@ -5,7 +5,7 @@ import { useDeviceStore } from './device';
 import { createAppI18n } from '../i18n';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
 import { infoWith, statusWith } from '../test-support/device-fixtures';
-import type { DeviceInfo } from '../device-info';
+import type { DeviceInfo } from '../api/device-info';
 
 describe('device store', () => {
   let backEnd: FakeBackEnd;

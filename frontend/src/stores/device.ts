@@ -1,10 +1,10 @@
 // The one holder of the connected keys, the selected key and its information.
 import { computed, onScopeDispose, ref } from 'vue';
 import { defineStore } from 'pinia';
-import { invoke, listen } from '../bridge';
-import { deviceStatusChangedEvent, type ConnectedDevice, type DeviceStatus } from '../device-status';
-import type { DeviceInfo } from '../device-info';
-import type { MdsLookupResult } from '../mds-types';
+import { commands } from '../api/commands';
+import type { DeviceInfo } from '../api/device-info';
+import type { ConnectedDevice, DeviceStatus } from '../api/device-status';
+import { events, onEvent } from '../api/events';
 import { pickPrimaryCtapVersion } from '../ctap-version';
 import { failureText, translateFidoError } from '../errors/translate-fido-error';
 
@@ -76,7 +76,7 @@ export const useDeviceStore = defineStore('device', () => {
     isLoading.value = true;
     setError();
     try {
-      const info = await invoke<DeviceInfo>('get_device_info');
+      const info = await commands.get_device_info();
       // An answer for a key that is no longer selected is dropped.
       if (selectedDeviceId.value === requestedFor) deviceInfo.value = info;
     } catch (failure) {
@@ -110,13 +110,13 @@ export const useDeviceStore = defineStore('device', () => {
     // Subscribed before the first request so that a key plugged in while it
     // runs is not missed; an event that arrives meanwhile is the fresher news.
     let eventArrived = false;
-    const subscription = listen<DeviceStatus>(deviceStatusChangedEvent, (status) => {
+    const subscription = onEvent(events.deviceStatusChanged, (status) => {
       eventArrived = true;
       followStatus(status);
     });
     subscription.catch(() => {});
     try {
-      const status = await invoke<DeviceStatus>('get_device_status');
+      const status = await commands.get_device_status();
       if (!eventArrived) {
         applyStatus(status);
         if (status.connected) await fetchDeviceInfo();
@@ -131,7 +131,7 @@ export const useDeviceStore = defineStore('device', () => {
     if (deviceId === selectedDeviceId.value) return;
     setError();
     try {
-      const status = await invoke<DeviceStatus>('select_device', { deviceId });
+      const status = await commands.select_device({ deviceId });
       applyStatus(status);
       if (status.connected) await fetchDeviceInfo();
     } catch (failure) {
@@ -146,7 +146,7 @@ export const useDeviceStore = defineStore('device', () => {
     const requestedFor = selectedDeviceId.value;
     if (!info || info.aaguid === '') return;
     try {
-      const mds = await invoke<MdsLookupResult | null>('lookup_mds', { aaguid: info.aaguid });
+      const mds = await commands.lookup_mds({ aaguid: info.aaguid });
       if (selectedDeviceId.value === requestedFor && deviceInfo.value) deviceInfo.value = { ...deviceInfo.value, mds };
     } catch (failure) {
       console.error('[DeviceStore] Failed to look up MDS:', failure);

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
-import { useKeyStore, type RegisteredKeyRecord } from './keyStore';
+import type { RegisteredKeyRecord } from '../api/ledger-types';
+import { useKeyStore } from './keyStore';
 import { useDeviceStore } from './device';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
 import { unbuiltCommandText } from '../test-support/device-fixtures';

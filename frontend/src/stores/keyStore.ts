@@ -2,22 +2,9 @@
 // connected key.
 import { ref } from 'vue';
 import { defineStore } from 'pinia';
-import { invoke } from '../bridge';
+import { commands } from '../api/commands';
+import type { LedgerTemplate, RegisteredKeyRecord } from '../api/ledger-types';
 import { useDeviceStore } from './device';
-
-// A ledger record as get_registered_keys answers it; the page reads the
-// members named here and passes the record back unchanged.
-export interface RegisteredKeyRecord {
-  id: string;
-  nickname: string;
-  [member: string]: unknown;
-}
-
-export interface LedgerTemplate {
-  version: number;
-  fields: unknown[];
-  [member: string]: unknown;
-}
 
 export interface AlreadyRegisteredNotice {
   nickname: string;
@@ -42,7 +29,7 @@ export const useKeyStore = defineStore('keyStore', () => {
   async function fetchRegisteredKeys(): Promise<void> {
     isLoading.value = true;
     try {
-      registeredKeys.value = await invoke<RegisteredKeyRecord[]>('get_registered_keys');
+      registeredKeys.value = await commands.get_registered_keys();
     } catch (failure) {
       console.error('[KeyStore] Failed to fetch registered keys:', failure);
     } finally {
@@ -53,7 +40,7 @@ export const useKeyStore = defineStore('keyStore', () => {
   // Loads at start and never rejects: a failure keeps the old template.
   async function fetchTemplate(): Promise<void> {
     try {
-      ledgerTemplate.value = await invoke<LedgerTemplate>('get_ledger_template');
+      ledgerTemplate.value = await commands.get_ledger_template();
     } catch (failure) {
       console.error('[KeyStore] Failed to load ledger template:', failure);
     }
@@ -111,7 +98,7 @@ export const useKeyStore = defineStore('keyStore', () => {
     const device = useDeviceStore();
     const requestedFor = device.selectedDeviceId;
     try {
-      const record = await invoke<RegisteredKeyRecord | null>('identify_connected_key_silent');
+      const record = await commands.identify_connected_key_silent();
       if (!record) return null;
       rememberIdentified(requestedFor, record);
       if (device.selectedDeviceId === requestedFor) {

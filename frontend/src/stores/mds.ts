@@ -1,8 +1,8 @@
 // The metadata status and its update.
 import { ref } from 'vue';
 import { defineStore } from 'pinia';
-import { invoke } from '../bridge';
-import type { MdsStatus, MdsUpdateResult } from '../mds-types';
+import { commands } from '../api/commands';
+import type { MdsStatus, MdsUpdateResult } from '../api/mds-types';
 import { failureText } from '../errors/translate-fido-error';
 import { useDeviceStore } from './device';
 
@@ -14,7 +14,7 @@ export const useMdsStore = defineStore('mds', () => {
   // Loads at start and never rejects: a failure keeps the previous status.
   async function fetchStatus(): Promise<void> {
     try {
-      status.value = await invoke<MdsStatus>('get_mds_status');
+      status.value = await commands.get_mds_status();
     } catch (failure) {
       console.error('[MdsStore] Failed to get MDS status:', failure);
     }
@@ -24,7 +24,7 @@ export const useMdsStore = defineStore('mds', () => {
   async function update(): Promise<MdsUpdateResult> {
     isUpdating.value = true;
     try {
-      const result = await invoke<MdsUpdateResult>('update_mds');
+      const result = await commands.update_mds();
       status.value = result.status;
       if (result.updated) await useDeviceStore().refreshMds();
       return result;

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPinia, setActivePinia } from 'pinia';
 import { useUiStore } from './ui';
-import { storageKeys } from '../storage';
+import { storedKeys } from '../test-support/stored-literals';
 
 describe('ui store', () => {
   beforeEach(() => {
@@ -20,7 +20,7 @@ describe('ui store', () => {
     [null, false],
   ];
   it.each(stored)('starts collapsed from the stored value %j: %s', (value, expected) => {
-    if (value !== null) window.localStorage.setItem(storageKeys.sidebarCollapsed, value);
+    if (value !== null) window.localStorage.setItem(storedKeys.sidebarCollapsed, value);
     expect(useUiStore().isSidebarCollapsed).toBe(expected);
   });
 
@@ -28,9 +28,9 @@ describe('ui store', () => {
     const ui = useUiStore();
     ui.toggleSidebar();
     expect(ui.isSidebarCollapsed).toBe(true);
-    expect(window.localStorage.getItem(storageKeys.sidebarCollapsed)).toBe('true');
+    expect(window.localStorage.getItem(storedKeys.sidebarCollapsed)).toBe('true');
     ui.setSidebarCollapsed(false);
-    expect(window.localStorage.getItem(storageKeys.sidebarCollapsed)).toBe('false');
+    expect(window.localStorage.getItem(storedKeys.sidebarCollapsed)).toBe('false');
   });
 
   it('still changes when the storage refuses the write', () => {

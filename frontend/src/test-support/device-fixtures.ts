@@ -1,6 +1,6 @@
 // Status records and key information as the back end answers them, for tests.
-import type { DeviceStatus } from '../device-status';
-import type { DeviceInfo } from '../device-info';
+import type { DeviceStatus } from '../api/device-status';
+import type { DeviceInfo } from '../api/device-info';
 
 export function statusWith(ids: string[], selectedIndex = 0): DeviceStatus {
   const devices = ids.map((id, index) => ({ id, productName: `Key ${id}`, vid: 0x1050, pid: 0x0407 + index }));

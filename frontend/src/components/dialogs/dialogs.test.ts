@@ -3,7 +3,7 @@ import { defineComponent, h, nextTick, ref } from 'vue';
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
 import { createAppI18n } from '../../i18n';
 import { vTooltip } from '../../tooltip/directive';
-import { storageKeys } from '../../storage';
+import { storedKeys, currentTermsVersion } from '../../test-support/stored-literals';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../../bridge.fake';
 import WelcomeModal from './WelcomeModal.vue';
 import AboutModal from './AboutModal.vue';
@@ -11,7 +11,7 @@ import OssLicensesModal from './OssLicensesModal.vue';
 import PermissionGuideModal from './PermissionGuideModal.vue';
 import { appInfo } from './about/app-info';
 import { chosenGuideTab, linuxRuleCommands, platformGuideTab } from './permission/guide-tabs';
-import { hasAcceptedTerms, recordTermsAcceptance, termsText, termsVersion } from './terms/terms';
+import { hasAcceptedTerms, recordTermsAcceptance, termsText } from './terms/terms';
 import { useFocusTrap } from './focus-trap';
 
 const global = () => ({ plugins: [createAppI18n('en')], directives: { tooltip: vTooltip } });
@@ -28,20 +28,20 @@ const byTestId = (testId: string) => wrapper!.find(`[data-testid="${testId}"]`);
 
 describe('terms', () => {
   it.each([
-    ['the current version', JSON.stringify({ version: termsVersion, acceptedAt: '2026-10-14T00:00:00.000Z' }), true],
+    ['the current version', JSON.stringify({ version: currentTermsVersion, acceptedAt: '2026-10-14T00:00:00.000Z' }), true],
     ['another version', JSON.stringify({ version: '2025-01-01', acceptedAt: '2025-01-01T00:00:00.000Z' }), false],
     ['malformed JSON', '{"version":', false],
-    ['a bare text', JSON.stringify(termsVersion), false],
+    ['a bare text', JSON.stringify(currentTermsVersion), false],
     ['nothing', null, false],
   ])('a stored acceptance of %s counts as accepted: %s', (_name, stored, accepted) => {
-    if (stored !== null) window.localStorage.setItem(storageKeys.termsAccepted, stored);
+    if (stored !== null) window.localStorage.setItem(storedKeys.termsAccepted, stored);
     expect(hasAcceptedTerms()).toBe(accepted);
   });
 
   it('records the current version and the time in UTC with milliseconds', () => {
     recordTermsAcceptance(new Date(Date.UTC(2026, 9, 14, 8, 30, 5, 7)));
-    expect(JSON.parse(window.localStorage.getItem(storageKeys.termsAccepted)!)).toEqual({
-      version: termsVersion,
+    expect(JSON.parse(window.localStorage.getItem(storedKeys.termsAccepted)!)).toEqual({
+      version: currentTermsVersion,
       acceptedAt: '2026-10-14T08:30:05.007Z',
     });
     expect(hasAcceptedTerms()).toBe(true);
@@ -175,6 +175,18 @@ describe('OssLicensesModal', () => {
     await flushPromises();
     expect(byTestId('oss-licenses-count').text()).toBe('2 items');
     expect(fetchMock).toHaveBeenCalledTimes(2);
+  });
+
+  it('fetches again when it reopens after a failed load', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    fetchMock.mockImplementationOnce(() => answer({}, 500)).mockImplementation(() => answer(file));
+    await open();
+    expect(byTestId('oss-licenses-failed').exists()).toBe(true);
+    await wrapper!.setProps({ isOpen: false });
+    await wrapper!.setProps({ isOpen: true });
+    await flushPromises();
+    expect(fetchMock).toHaveBeenCalledTimes(2);
+    expect(byTestId('oss-licenses-count').text()).toBe('2 items');
   });
 
   it('keeps what it loaded while it lives and fetches only once', async () => {

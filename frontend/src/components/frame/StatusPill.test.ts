@@ -5,7 +5,7 @@ import { createPinia, disposePinia, type Pinia } from 'pinia';
 import StatusPill from './StatusPill.vue';
 import { createAppI18n } from '../../i18n';
 import { useDeviceStore } from '../../stores/device';
-import type { DeviceStatus } from '../../device-status';
+import type { DeviceStatus } from '../../api/device-status';
 import { infoWith, statusWith } from '../../test-support/device-fixtures';
 
 type Device = ReturnType<typeof useDeviceStore>;

@@ -1,7 +1,7 @@
 // The key selector's label of each connected key: the ledger nickname when
 // the key has been identified, a number when several keys share a product
 // name, else the product name.
-import type { ConnectedDevice } from '../../device-status';
+import type { ConnectedDevice } from '../../api/device-status';
 
 export interface DeviceOptionTexts {
   named(nickname: string, product: string): string;

@@ -1,7 +1,7 @@
 // The product name and version from the shell, asked for once while the page
 // lives (again only while the version is still missing).
 import { reactive } from 'vue';
-import { appName, appVersion } from '../../../bridge';
+import { appName, appVersion } from '../../../api/shell-services';
 
 export const appInfo = reactive({ name: null as string | null, version: null as string | null });
 

@@ -15,5 +15,3 @@ export interface DeviceStatus {
   selectedDeviceId: string | null;
   serviceUnavailable: boolean;
 }
-
-export const deviceStatusChangedEvent = 'device-status-changed';

@@ -1,0 +1,155 @@
+// Every command the back end answers, with the arguments it reads and, where
+// the page reads it, the type of its reply. The names and argument shapes are
+// compared with the back end's own declarations by a test.
+import type { DeviceInfo } from './device-info';
+import type { DeviceStatus } from './device-status';
+import type { LedgerTemplate, RegisteredKeyRecord } from './ledger-types';
+import type { MdsLookupResult, MdsStatus, MdsUpdateResult } from './mds-types';
+
+export type ArgType = 'string' | 'boolean' | 'integer' | 'string[]' | 'object';
+
+export interface ArgSpec {
+  readonly type: ArgType;
+  readonly required: boolean;
+}
+
+export type ArgSpecs = Readonly<Record<string, ArgSpec>>;
+
+// Only the compiler reads the reply; nothing of it exists at run time.
+export interface CommandSpec<Args extends ArgSpecs, Reply> {
+  readonly args: Args;
+  readonly reply?: Reply;
+}
+
+interface ReplyToken<Reply> {
+  readonly reply?: Reply;
+}
+
+function reply<Reply>(): ReplyToken<Reply> {
+  return {};
+}
+
+function command<const Args extends ArgSpecs, Reply = unknown>(
+  args: Args,
+  _reply?: ReplyToken<Reply>,
+): CommandSpec<Args, Reply> {
+  return { args };
+}
+
+function required<const Type extends ArgType>(type: Type) {
+  return { type, required: true } as const;
+}
+
+function optional<const Type extends ArgType>(type: Type) {
+  return { type, required: false } as const;
+}
+
+const pin = required('string');
+const optionalPin = optional('string');
+const request = { request: required('object') };
+const backupContent = required('string');
+
+export const commandTable = {
+  // The program and its files
+  exit_app: command({}, reply<void>()),
+  write_frontend_log: command({ level: required('string'), message: required('string') }, reply<void>()),
+  save_binary_file: command({ filePath: required('string'), dataBase64: required('string') }),
+  uninstall_app: command({ keepData: required('boolean') }),
+
+  // The connected keys
+  get_device_status: command({}, reply<DeviceStatus>()),
+  select_device: command({ deviceId: required('string') }, reply<DeviceStatus>()),
+  get_device_info: command({}, reply<DeviceInfo>()),
+
+  // PIN and options
+  set_pin: command({ pin }),
+  change_pin: command({ currentPin: required('string'), newPin: required('string') }),
+  get_pin_retries: command({}),
+  set_min_pin_length: command({ pin: optionalPin, minLength: required('integer') }),
+  force_change_pin: command({ pin }),
+  toggle_always_uv: command({ pin }),
+
+  // Passkeys
+  get_passkey_metadata: command({ pin: optionalPin }),
+  list_passkeys: command({ pin: optionalPin }),
+  delete_passkey: command({ credentialId: required('string'), pin: optionalPin }),
+
+  // Fingerprints
+  get_bio_sensor_info: command({}),
+  list_fingerprints: command({ pin }),
+  set_fingerprint_name: command({ templateId: required('string'), name: required('string'), pin }),
+  remove_fingerprint: command({ templateId: required('string'), pin }),
+  start_bio_enroll: command({ pin, friendlyName: optional('string') }),
+  cancel_bio_enroll: command({}),
+
+  // Reset
+  start_reset_wizard: command({}),
+  cancel_reset: command({}),
+  reset_device: command({}),
+
+  // The ledger
+  get_registered_keys: command({}, reply<RegisteredKeyRecord[]>()),
+  register_key: command({
+    nickname: required('string'),
+    colorTag: required('string'),
+    memo: required('string'),
+    tags: required('string[]'),
+    pin: optionalPin,
+    customFields: optional('object'),
+    allowTouchOnly: optional('boolean'),
+  }),
+  reregister_key: command({ recordId: required('string'), pin: optionalPin, allowModelMismatch: required('boolean') }),
+  identify_connected_key: command({ pin: optionalPin }),
+  identify_connected_key_silent: command({}, reply<RegisteredKeyRecord | null>()),
+  update_key_memo: command({
+    id: required('string'),
+    nickname: required('string'),
+    colorTag: required('string'),
+    memo: required('string'),
+    tags: required('string[]'),
+    customFields: optional('object'),
+  }),
+  delete_registered_key: command({ id: required('string') }),
+  get_ledger_template: command({}, reply<LedgerTemplate>()),
+  save_ledger_template: command({ template: required('object') }),
+  export_ledger_csv: command({ filePath: required('string'), headers: required('string[]'), labels: required('object') }),
+
+  // Backups
+  export_backup_password: command({ password: required('string') }),
+  export_backup_hmac: command({ pin: optionalPin }),
+  inspect_backup_file: command({ backupContent }),
+  import_backup_password: command({ backupContent, password: required('string') }),
+  import_backup_hmac: command({ backupContent, pin: optionalPin }),
+  save_backup_file: command({ filePath: required('string'), content: required('string') }),
+
+  // Health check, playground and raw console
+  run_health_check: command({ pin: optionalPin, registeredRecordId: optional('string') }),
+  playground_register: command(request),
+  playground_authenticate: command(request),
+  playground_pin_requirement: command(request),
+  execute_ctap_command: command(request),
+
+  // Developer tools
+  dev_read_file_text: command({ path: required('string') }),
+  dev_parse_jwt: command({ jwt: required('string') }),
+  dev_encode_cbor: command({ json: required('string'), format: optional('string') }),
+  dev_decode_cbor: command({ input: optional('string'), hex: optional('string'), format: optional('string') }),
+
+  // Metadata service
+  get_mds_status: command({}, reply<MdsStatus>()),
+  update_mds: command({}, reply<MdsUpdateResult>()),
+  lookup_mds: command({ aaguid: required('string') }, reply<MdsLookupResult | null>()),
+  lookup_mds_raw: command({ aaguid: required('string') }),
+
+  // Shell services
+  'plugin:app|name': command({}, reply<string>()),
+  'plugin:app|version': command({}, reply<string>()),
+  'plugin:dialog|save': command(
+    { title: optional('string'), defaultPath: optional('string'), filters: optional('object') },
+    reply<string | null>(),
+  ),
+  'plugin:opener|open_url': command({ url: required('string') }, reply<void>()),
+  'plugin:opener|reveal_item_in_dir': command({ path: required('string') }, reply<void>()),
+} as const;
+
+export type CommandName = keyof typeof commandTable;

@@ -1,0 +1,32 @@
+// The events the back end sends; a test compares these names with the back
+// end's own declarations.
+import { listen } from '../bridge';
+import type { DeviceStatus } from './device-status';
+
+export const events = {
+  deviceStatusChanged: 'device-status-changed',
+  bioEnrollProgress: 'bio-enroll-progress',
+  resetProgress: 'reset-progress',
+  healthCheckProgress: 'health-check-progress',
+  ctapKeepalive: 'ctap-keepalive',
+  dragEnter: 'drag-enter',
+  dragOver: 'drag-over',
+  dragDrop: 'drag-drop',
+  dragLeave: 'drag-leave',
+} as const;
+
+export type EventName = (typeof events)[keyof typeof events];
+
+// Payloads the page reads; the others are read member by member where used.
+interface KnownPayloads {
+  [events.deviceStatusChanged]: DeviceStatus;
+}
+
+export type EventPayload<Name extends EventName> = Name extends keyof KnownPayloads ? KnownPayloads[Name] : unknown;
+
+export function onEvent<Name extends EventName>(
+  name: Name,
+  handler: (payload: EventPayload<Name>) => void,
+): Promise<() => void> {
+  return listen<EventPayload<Name>>(name, handler);
+}

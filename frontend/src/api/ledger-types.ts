@@ -1,0 +1,13 @@
+// A ledger record as get_registered_keys answers it; the page reads the
+// members named here and passes the record back unchanged.
+export interface RegisteredKeyRecord {
+  id: string;
+  nickname: string;
+  [member: string]: unknown;
+}
+
+export interface LedgerTemplate {
+  version: number;
+  fields: unknown[];
+  [member: string]: unknown;
+}

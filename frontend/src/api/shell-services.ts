@@ -1,0 +1,37 @@
+// The services of the window's shell: program name and version, the save
+// dialog, and opening links and folders.
+import { commands, type CommandArgs } from './commands';
+
+export function appName(): Promise<string> {
+  return commands['plugin:app|name']();
+}
+
+export function appVersion(): Promise<string> {
+  return commands['plugin:app|version']();
+}
+
+export interface FileFilter {
+  name: string;
+  extensions: string[];
+}
+
+export interface SaveDialogOptions {
+  defaultPath?: string;
+  filters?: FileFilter[];
+}
+
+// Resolves with the chosen path, or null when the user cancels.
+export function saveDialog(options: SaveDialogOptions = {}): Promise<string | null> {
+  const args: CommandArgs<'plugin:dialog|save'> = {};
+  if (options.defaultPath !== undefined) args.defaultPath = options.defaultPath;
+  if (options.filters !== undefined) args.filters = options.filters;
+  return commands['plugin:dialog|save'](args);
+}
+
+export function openUrl(url: string): Promise<void> {
+  return commands['plugin:opener|open_url']({ url });
+}
+
+export function revealItemInDir(path: string): Promise<void> {
+  return commands['plugin:opener|reveal_item_in_dir']({ path });
+}
