@@ -38,7 +38,9 @@ from zevrin_bench.report import print_report
 from zevrin_bench.started_app import StartedApp, StartUp
 
 DEFAULT_RUNS = 5
-DEFAULT_IDLE_SECONDS = 2.0
+# Idle starts once the start's own work has ended: the first requests and paints take the first
+# few seconds (measured: 14 % of a core between seconds 2 and 6, under 0.6 % from second 6 on).
+DEFAULT_IDLE_SECONDS = 10.0
 DEFAULT_CPU_SECONDS = 30.0
 KEY_PRODUCT = "Bench Key"
 
