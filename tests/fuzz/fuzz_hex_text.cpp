@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(qvd::fido::to_hex(*read) == lower_case(text));
   } else {
     const std::string& reason = read.error();
-    // The character quoted is the page's: it must not cut or forge a log line.
-    FUZZ_CHECK(qvd::escape_control_characters(reason) == reason);
+    // The character quoted is the page's: it must not cut or forge a log line, so the reason is
+    // what escaping would leave as it is.
+    FUZZ_CHECK(qvd::is_valid_utf8(reason) && !qvd::has_control_characters(reason));
     if (all_digits) {
       FUZZ_CHECK(size % 2 == 1 && reason == "Odd number of digits");
     } else {

@@ -54,7 +54,7 @@ void check_certificate(std::string_view der) {
   }
   // As the only certificate of a chain, and before the trusted root.
   const auto anchor = zo::mds::built_in_mds_trust().anchor_der;
-  const std::string root = base64({reinterpret_cast<const char*>(anchor.data()), anchor.size()});
+  static const std::string root = base64({reinterpret_cast<const char*>(anchor.data()), anchor.size()});
   static_cast<void>(zo::mds::verify_certificate_chain({base64(der)}, kNow, anchor));
   static_cast<void>(zo::mds::verify_certificate_chain({base64(der), root}, kNow, anchor));
 }

@@ -146,10 +146,18 @@ void fuzz_cache(std::string_view text) {
   check_cache_round_trip(*cache);
 }
 
+// Where the data folder goes: in memory where the system offers it, since every input of this
+// kind rewrites both files, and on a disk file system each rewrite of a truncated file is
+// flushed when it is closed.
+std::filesystem::path scratch_root() {
+  if (access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 // A data folder of this process's own, removed when the fuzzer exits.
 const std::filesystem::path& data_folder() {
   static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_mds_payload.XXXXXX").string();
+    std::string pattern = (scratch_root() / "fuzz_mds_payload.XXXXXX").string();
     check(mkdtemp(pattern.data()) != nullptr);
     return std::filesystem::path(pattern);
   }();

@@ -29,8 +29,8 @@ constexpr std::string_view kNetworkLeadIn = "MDS_NETWORK: ";
 
 void check_failure_text(const std::string& text, bool rate_limited) {
   FUZZ_CHECK(text.starts_with(rate_limited ? kRateLimitedLeadIn : kNetworkLeadIn) && text.size() <= kMaxFailureBytes);
-  // Escaping changes nothing in valid UTF-8 free of control characters (C1 ones included).
-  FUZZ_CHECK(qvd::escape_control_characters(text) == text);
+  // Valid UTF-8 free of control characters (C1 ones included): what escaping leaves as it is.
+  FUZZ_CHECK(qvd::is_valid_utf8(text) && !qvd::has_control_characters(text));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 //                 where an INIT reply carries it, so that channel allocation can succeed
 //   0b10dddddd    the next report arrives only after d * 40 ms; reads wait for it or time out
 //   0b11xxxxxx    the read fails
-// Once the input is used up, every read times out.
+// Once the input is used up the key is silent for good: a read finds nothing, and the clock
+// moves on past every budget the program sets, so a reader that would poll out a 35-second
+// budget in 100 ms reads learns it timed out on its next look at the clock.
 
 #include <algorithm>
 #include <array>
@@ -34,6 +36,9 @@ class ReplayClock : public qvd::Clock {
 
 class ReplayDevice : public qvd::HidDevice {
  public:
+  // Longer than any budget or window the program waits for a key.
+  static constexpr std::chrono::hours kSilence{1};
+
   ReplayDevice(std::span<const std::uint8_t> input, ReplayClock& clock) : input_(input), clock_(clock) {}
 
   int write(std::span<const std::uint8_t> report) override {
@@ -54,7 +59,7 @@ class ReplayDevice : public qvd::HidDevice {
       clock_.sleep_for(pending_delay_);
       pending_delay_ = {};
       if (input_.empty()) {
-        clock_.sleep_for(timeout);
+        clock_.sleep_for(kSilence);
         return 0;
       }
       const std::uint8_t step = take_byte();

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "pipeline/not_implemented.hpp"
@@ -279,8 +280,8 @@ TEST_F(DispatcherTest, AThrowingBodyAnswersTheTaskFailureAndTheNextCommandStillW
   const auto failed = invoke("list_passkeys").outcome();
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.error, "タスク実行エラー: boom");
-  const std::vector<std::string> logged = lines();
-  EXPECT_NE(std::find(logged.begin(), logged.end(), "[ERROR][zevrin_ostrel_lib::app_log] Panic: boom"), logged.end());
+  EXPECT_THAT(lines(), ::testing::Contains(::testing::MatchesRegex(
+                           R"(\[ERROR\]\[zevrin_ostrel_lib::app_log\] Panic: [^ ]+:[0-9]+:[0-9]+: boom)")));
 
   const auto next = invoke("get_pin_retries").outcome();
   EXPECT_TRUE(next.ok) << next.error;

@@ -5,6 +5,7 @@
 #include <future>
 #include <stdexcept>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "device/monitor.hpp"
@@ -249,7 +250,8 @@ TEST_F(LoggedTest, APollJobThatDoesNotCompleteGivesNoStatus) {
   auto future = result.get_future();
   ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
   EXPECT_FALSE(future.get().has_value());
-  EXPECT_EQ(lines(), std::vector<std::string>{"[ERROR][zevrin_ostrel_lib::app_log] Panic: poll broke"});
+  EXPECT_THAT(lines(), ::testing::ElementsAre(::testing::MatchesRegex(
+                           R"(\[ERROR\]\[zevrin_ostrel_lib::app_log\] Panic: [^ ]+:[0-9]+:[0-9]+: poll broke)")));
 }
 
 }  // namespace

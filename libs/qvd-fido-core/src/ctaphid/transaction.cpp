@@ -115,7 +115,8 @@ Result<std::vector<std::uint8_t>> ctaphid_transact(HidDevice& device, Clock& clo
   if (!first) return first.failure();
 
   std::vector<std::uint8_t> reply;
-  reply.reserve(first->length);
+  // The declared length is the key's word only; no honest reply is longer than a message.
+  reply.reserve(std::min(first->length, kMaxMessageSize));
   append_data(reply, first->length, buffer, first->header + kPacketInitDataOffset, kInitDataSize);
   if (auto rest = collect_continuation(device, clock, cid, *first, buffer, reply); !rest) return rest.failure();
   return reply;
