@@ -43,6 +43,9 @@ TEST(HexText, DescribesWhatIsWrong) {
       {"0a\xC2\x85", "Invalid character '\\u0085' at position 2"},
       {"0a\xFF", "Invalid character '\xEF\xBF\xBD' at position 2"},
   };
+  // A long run of continuation bytes is not one character: at most four bytes are named.
+  const std::string long_run = "0a\xC3" + std::string(3000, '\x80');
+  EXPECT_EQ(from_hex(long_run).error(), "Invalid character '\xC3\x80\xEF\xBF\xBD\xEF\xBF\xBD' at position 2");
   for (const Case& c : cases) {
     auto bytes = from_hex(c.text);
     ASSERT_FALSE(bytes.ok()) << c.text;

@@ -15,10 +15,12 @@ int digit_value(char c) {
 bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
 // The whole character that starts at `index`, for naming it in the failure; a control
-// character is escaped, so it cannot cut or forge a log line.
+// character is escaped, so it cannot cut or forge a log line. A UTF-8 character has at most four
+// bytes: a longer run of continuation bytes is not one character, and is not quoted whole.
 std::string character_at(std::string_view text, std::size_t index) {
+  constexpr std::size_t kMaxCharacterBytes = 4;
   std::size_t end = index + 1;
-  while (end < text.size() && !starts_character(text[end])) ++end;
+  while (end < text.size() && end - index < kMaxCharacterBytes && !starts_character(text[end])) ++end;
   return escape_control_characters(text.substr(index, end - index));
 }
 
