@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The character quoted is the page's: it must not cut or forge a log line, so the reason is
     // what escaping would leave as it is.
     FUZZ_CHECK(qvd::is_valid_utf8(reason) && !qvd::has_control_characters(reason));
+    // It names one character, however long the text: never a run of the page's bytes.
+    FUZZ_CHECK(reason.size() <= 80);
     if (all_digits) {
       FUZZ_CHECK(size % 2 == 1 && reason == "Odd number of digits");
     } else {
