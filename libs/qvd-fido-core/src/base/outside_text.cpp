@@ -1,30 +1,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/utf8_sequence.hpp"
 #include "qvd/text.hpp"
 
 namespace qvd {
 namespace {
 
-// The code point of the well-formed sequence `sequence` (1 to 4 bytes).
-std::uint32_t code_point(std::string_view sequence) {
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(sequence[k]); };
-  switch (sequence.size()) {
-    case 1: return byte(0);
-    case 2: return (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
-    case 3: return (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
-    default: return (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 | (byte(3) & 0x3Fu);
-  }
-}
-
-std::size_t lead_length(std::uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
-void append_escaped(std::string& out, std::uint32_t point) {
+void append_escaped(std::string& out, char32_t point) {
   switch (point) {
     case '\n': out += "\\n"; return;
     case '\r': out += "\\r"; return;
@@ -36,7 +19,7 @@ void append_escaped(std::string& out, std::uint32_t point) {
   out += escape;
 }
 
-bool is_control(std::uint32_t point) { return point < 0x20 || (point >= 0x7F && point <= 0x9F); }
+bool is_control(char32_t point) { return point < 0x20 || (point >= 0x7F && point <= 0x9F); }
 
 }  // namespace
 
@@ -50,19 +33,21 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
 }
 
 std::string escape_control_characters(std::string_view text) {
-  const std::string valid = to_valid_utf8(text);
   std::string out;
-  out.reserve(valid.size());
-  for (std::size_t i = 0; i < valid.size();) {
-    const std::size_t length = lead_length(static_cast<std::uint8_t>(valid[i]));
-    const std::string_view sequence(valid.data() + i, length);
-    const std::uint32_t point = code_point(sequence);
-    if (is_control(point)) {
-      append_escaped(out, point);
-    } else {
-      out.append(sequence);
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Sequence sequence = utf8_sequence_at(text, i);
+    if (sequence.length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
     }
-    i += length;
+    if (is_control(sequence.character)) {
+      append_escaped(out, sequence.character);
+    } else {
+      out.append(text.substr(i, sequence.length));
+    }
+    i += sequence.length;
   }
   return out;
 }

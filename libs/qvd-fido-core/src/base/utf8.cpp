@@ -2,8 +2,17 @@
 
 #include <cstdint>
 
+#include "base/utf8_sequence.hpp"
+
 namespace qvd {
 namespace {
+
+char32_t character_of(std::string_view text, std::size_t i, std::size_t length) {
+  constexpr char32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t character = static_cast<std::uint8_t>(text[i]) & kLeadBits[length];
+  for (std::size_t k = 1; k < length; ++k) character = character << 6 | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
+  return character;
+}
 
 // Length of the well-formed UTF-8 sequence at text[i], or 0 when there is none
 // (overlong forms, surrogates and values past U+10FFFF are not well-formed).
@@ -31,6 +40,12 @@ std::size_t sequence_length(std::string_view text, std::size_t i) {
 }
 
 }  // namespace
+
+Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t index) {
+  const std::size_t length = sequence_length(text, index);
+  if (length == 0) return {};
+  return {length, character_of(text, index, length)};
+}
 
 std::optional<std::size_t> find_invalid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {

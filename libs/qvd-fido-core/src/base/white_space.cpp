@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/utf8_sequence.hpp"
+
 namespace qvd {
 namespace {
 
@@ -19,42 +21,6 @@ bool is_white_space(char32_t c) {
 
 std::uint8_t byte_at(std::string_view text, std::size_t index) { return static_cast<std::uint8_t>(text[index]); }
 
-// Length of the UTF-8 sequence that starts at `index` and the character it encodes, or
-// length 0 when no valid sequence starts there.
-struct Decoded {
-  std::size_t length = 0;
-  char32_t character = 0;
-};
-
-Decoded decode_at(std::string_view text, std::size_t index) {
-  const std::uint8_t lead = byte_at(text, index);
-  if (lead < 0x80) return {1, lead};
-  std::size_t length = 0;
-  char32_t character = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    character = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    character = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    character = lead & 0x07;
-  } else {
-    return {};
-  }
-  if (index + length > text.size()) return {};
-  for (std::size_t i = 1; i < length; ++i) {
-    const std::uint8_t next = byte_at(text, index + i);
-    if ((next & 0xC0) != 0x80) return {};
-    character = (character << 6) | (next & 0x3F);
-  }
-  // Overlong forms are not valid UTF-8: C0 A0 must not pass for a blank.
-  constexpr char32_t kSmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (character < kSmallestOfLength[length]) return {};
-  return {length, character};
-}
-
 // The start of the UTF-8 sequence that ends just before `end`, or `end` when none does.
 std::size_t start_of_last_character(std::string_view text, std::size_t end) {
   std::size_t start = end;
@@ -70,7 +36,7 @@ std::size_t start_of_last_character(std::string_view text, std::size_t end) {
 std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
-    const Decoded decoded = decode_at(text, begin);
+    const Utf8Sequence decoded = utf8_sequence_at(text, begin);
     if (decoded.length == 0 || !is_white_space(decoded.character)) break;
     begin += decoded.length;
   }
@@ -78,7 +44,7 @@ std::string_view trim_white_space(std::string_view text) {
   while (end > begin) {
     const std::size_t start = start_of_last_character(text, end);
     if (start == end || start < begin) break;
-    const Decoded decoded = decode_at(text, start);
+    const Utf8Sequence decoded = utf8_sequence_at(text, start);
     if (decoded.length != end - start || !is_white_space(decoded.character)) break;
     end = start;
   }
