@@ -135,13 +135,31 @@ INSTANTIATE_TEST_SUITE_P(
                         return reply;
                       },
                       ""},
-        InitReplyCase{"nonce_mismatch",
+        InitReplyCase{"another_nonce_only",
                       [](Bytes reply) {
                         reply[7] ^= 0x01;
                         return reply;
                       },
-                      "CTAPHID_INIT の nonce 検証に失敗しました。"}),
+                      "応答がタイムアウトしました。"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program allocating a channel at the same moment: its INIT replies arrive on the same
+// broadcast channel, with or without the report id, and are passed over until ours comes.
+TEST(CtaphidInitTest, RepliesToAnotherProgramsNonceArePassedOver) {
+  OpenKey key;
+  key.device->set_responder([&key](const Bytes& written) {
+    Bytes theirs = init_reply(Bytes{9, 9, 9, 9, 9, 9, 9, 9});
+    theirs[8] = 0x77;  // the channel they are given
+    key.device->deliver(init_packet(kBroadcastChannel, kCmdInit, theirs.size(), theirs));
+    key.device->deliver(with_report_id(init_packet(kBroadcastChannel, kCmdInit, theirs.size(), theirs)), 30ms);
+    const Bytes ours = init_reply(nonce_of(written));
+    key.device->deliver(init_packet(kBroadcastChannel, kCmdInit, ours.size(), ours), 40ms);
+  });
+  const auto result = qvd::ctaphid::ctaphid_init(key.connection);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(key.connection.cid, kNewCid);
+  EXPECT_EQ(key.device->unread(), 0u);
+}
 
 TEST(CtaphidInitTest, TransportErrorIsPassedOnUnchanged) {
   OpenKey key;

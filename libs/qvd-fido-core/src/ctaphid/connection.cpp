@@ -18,7 +18,6 @@ constexpr std::chrono::seconds kInitBudget = 5s;
 constexpr std::chrono::seconds kCborBudget = 35s;
 
 constexpr std::size_t kNonceSize = 8;
-constexpr std::size_t kInitReplyMinSize = 17;
 constexpr std::size_t kInitReplyCidOffset = 8;
 constexpr std::size_t kInitReplyProtocolOffset = 12;
 constexpr std::size_t kInitReplyVersionOffset = 13;  // major, minor, build
@@ -48,8 +47,8 @@ Result<void> ctaphid_init(Connection& connection) {
   auto reply = ctaphid_transact(*connection.device, *connection.clock, kBroadcastChannel, kCmdInit, nonce, kInitBudget);
   if (!reply) return reply.failure();
   const std::vector<std::uint8_t>& bytes = *reply;
+  // The transaction passed over replies to other nonces: this one echoes ours.
   if (bytes.size() < kInitReplyMinSize) return fail("CTAPHID_INIT の応答が短すぎます。");
-  if (!std::equal(nonce.begin(), nonce.end(), bytes.begin())) return fail("CTAPHID_INIT の nonce 検証に失敗しました。");
 
   std::copy_n(bytes.begin() + kInitReplyCidOffset, connection.cid.size(), connection.cid.begin());
   connection.protocol_version = bytes[kInitReplyProtocolOffset];

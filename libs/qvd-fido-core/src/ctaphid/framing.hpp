@@ -39,6 +39,10 @@ inline constexpr std::size_t kPacketHeaderSize = 5;
 
 inline constexpr std::uint8_t kMaxSequence = 0x7F;  // followed by 0
 
+// An INIT reply: the nonce echoed (8), the new channel (4), protocol and device versions (4),
+// capabilities (1).
+inline constexpr std::size_t kInitReplyMinSize = 17;
+
 inline constexpr std::size_t kInitDataSize = 57;
 inline constexpr std::size_t kContinuationDataSize = 59;
 // One initialisation packet and 128 continuation packets: the most a sequence number can count.

@@ -44,8 +44,20 @@ struct FirstPacket {
   std::size_t length = 0;  // BCNT
 };
 
-Result<FirstPacket> await_first_packet(HidDevice& device, Clock& clock, const ChannelId& cid,
-                                       std::uint8_t command, Clock::time_point deadline, ReadBuffer& buffer) {
+std::size_t declared_length(const ReadBuffer& buffer, std::size_t header) {
+  return (std::size_t{buffer[header + kPacketLengthOffset]} << 8) | buffer[header + kPacketLengthOffset + 1];
+}
+
+// Every program allocating a channel on the key hears the INIT replies on the broadcast
+// channel; a whole INIT reply echoing another nonce answers someone else.
+bool answers_another_init(const ReadBuffer& buffer, std::size_t header, std::span<const std::uint8_t> nonce) {
+  if (declared_length(buffer, header) < kInitReplyMinSize) return false;
+  return !std::equal(nonce.begin(), nonce.end(), buffer.begin() + static_cast<std::ptrdiff_t>(header + kPacketInitDataOffset));
+}
+
+Result<FirstPacket> await_first_packet(HidDevice& device, Clock& clock, const ChannelId& cid, std::uint8_t command,
+                                       std::span<const std::uint8_t> message, Clock::time_point deadline,
+                                       ReadBuffer& buffer) {
   for (;;) {
     if (clock.now() >= deadline) return fail(FailureKind::Timeout, "応答がタイムアウトしました。");
     const int read = device.read(buffer, static_cast<int>(kFirstPacketReadTimeout.count()));
@@ -61,9 +73,8 @@ Result<FirstPacket> await_first_packet(HidDevice& device, Clock& clock, const Ch
       return fail("CTAPHID 通信エラー: " + hex_byte(buffer[header + kPacketInitDataOffset]));
     }
     if (received != command) return fail("予期せぬ CTAPHID コマンドを受信しました: " + hex_byte(received));
-    const std::size_t length = (std::size_t{buffer[header + kPacketLengthOffset]} << 8) |
-                               buffer[header + kPacketLengthOffset + 1];
-    return FirstPacket{header, length};
+    if (command == kCmdInit && answers_another_init(buffer, header, message)) continue;
+    return FirstPacket{header, declared_length(buffer, header)};
   }
 }
 
@@ -111,7 +122,7 @@ Result<std::vector<std::uint8_t>> ctaphid_transact(HidDevice& device, Clock& clo
   // The budget starts once the whole request is with the key, however long writing took.
   const auto deadline = clock.now() + budget;
   ReadBuffer buffer{};
-  auto first = await_first_packet(device, clock, cid, command, deadline, buffer);
+  auto first = await_first_packet(device, clock, cid, command, message, deadline, buffer);
   if (!first) return first.failure();
 
   std::vector<std::uint8_t> reply;

@@ -15,8 +15,8 @@ namespace qvd::ctaphid {
 
 // Writes the whole message, then waits up to `budget` for the reply's first packet (keep-alives
 // do not extend it) and collects the rest, each continuation packet within 1000 ms of the last
-// one and in sequence. Packets of other channels and reads too short for a header are skipped,
-// so other programs may use the same key. A message over kMaxMessageSize is refused before
+// one and in sequence. Packets of other channels, INIT replies to another program's nonce and
+// reads too short for a header are skipped, so other programs may use the same key. A message over kMaxMessageSize is refused before
 // anything is written. Returns exactly the reply's BCNT bytes, or the failure: a Timeout when
 // the first packet does not come within the budget or the rest stalls.
 Result<std::vector<std::uint8_t>> ctaphid_transact(HidDevice& device, Clock& clock, const ChannelId& cid,
