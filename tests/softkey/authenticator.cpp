@@ -27,12 +27,13 @@ bool lists_text(const Value* list, std::string_view text) {
                      [text](const Value& item) { return item.as_text() != nullptr && *item.as_text() == text; });
 }
 
+// The factory state with what the configuration presets on top: a PIN, retry counters and the
+// settings its getInfo starts with.
 StoredState initial_state(const KeyConfig& config, const Value& info) {
   const Value* options = info.find(4);
-  StoredState stored{.attestation_key = EcKey::generate()};
-  stored.attestation_certificate =
-      stored.attestation_key.self_signed_certificate("Soft Key U2F Attestation " + config.serial);
-  stored.key_wrapping_secret = random_bytes(32);
+  EcKey attestation_key = EcKey::generate();
+  Bytes certificate = attestation_key.self_signed_certificate("Soft Key U2F Attestation " + config.serial);
+  StoredState stored = factory_state(std::move(attestation_key), std::move(certificate));
   const std::optional<std::string> pin =
       config.pin ? config.pin
                  : (option(options, "clientPin") == true ? std::optional<std::string>(kDefaultPin) : std::nullopt);
@@ -46,6 +47,13 @@ StoredState initial_state(const KeyConfig& config, const Value& info) {
 }
 
 }  // namespace
+
+StoredState factory_state(EcKey attestation_key, Bytes attestation_certificate) {
+  StoredState stored{.attestation_key = std::move(attestation_key),
+                     .attestation_certificate = std::move(attestation_certificate)};
+  stored.key_wrapping_secret = random_bytes(32);
+  return stored;
+}
 
 bool Capabilities::supports_protocol(std::uint64_t number) const {
   return std::find(pin_protocols.begin(), pin_protocols.end(), number) != pin_protocols.end();

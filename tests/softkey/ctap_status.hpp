@@ -8,6 +8,7 @@ namespace softkey {
 // Commands.
 inline constexpr std::uint8_t kCtapGetInfo = 0x04;
 inline constexpr std::uint8_t kCtapClientPin = 0x06;
+inline constexpr std::uint8_t kCtapReset = 0x07;
 inline constexpr std::uint8_t kCtapCredentialManagement = 0x0A;
 inline constexpr std::uint8_t kCtapAuthenticatorConfig = 0x0D;
 inline constexpr std::uint8_t kCtapCredentialManagementPreview = 0x41;
@@ -20,9 +21,11 @@ inline constexpr std::uint8_t kCtap1ErrInvalidLength = 0x03;
 inline constexpr std::uint8_t kCtap2ErrCborUnexpectedType = 0x11;
 inline constexpr std::uint8_t kCtap2ErrInvalidCbor = 0x12;
 inline constexpr std::uint8_t kCtap2ErrMissingParameter = 0x14;
+inline constexpr std::uint8_t kCtap2ErrOperationDenied = 0x27;
 inline constexpr std::uint8_t kCtap2ErrKeyStoreFull = 0x28;
 inline constexpr std::uint8_t kCtap2ErrKeepaliveCancel = 0x2D;
 inline constexpr std::uint8_t kCtap2ErrNoCredentials = 0x2E;
+inline constexpr std::uint8_t kCtap2ErrUserActionTimeout = 0x2F;
 inline constexpr std::uint8_t kCtap2ErrNotAllowed = 0x30;
 inline constexpr std::uint8_t kCtap2ErrPinInvalid = 0x31;
 inline constexpr std::uint8_t kCtap2ErrPinBlocked = 0x32;

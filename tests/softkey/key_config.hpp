@@ -94,6 +94,9 @@ struct KeyConfig {
   bool reads_with_report_id = false;
   // How long the key waits for the next continuation packet of a request.
   std::chrono::milliseconds message_timeout{500};
+  // How long a request that needs a touch waits for one before it answers
+  // CTAP2_ERR_USER_ACTION_TIMEOUT.
+  std::chrono::milliseconds touch_timeout{30000};
 
   // The key's state as it comes from the factory, or as a test presets it. getInfo gives the rest:
   // clientPin true (a PIN is set: `pin`, else kDefaultPin), alwaysUv, forcePINChange and
