@@ -129,6 +129,22 @@ TEST(FillLeadIn, ReplacesOnlyTheLeadInsSlot) {
   EXPECT_EQ(fill_lead_in("a {} b", ""), "a  b");
 }
 
+TEST(FillSlots, FillsTheTextsSlotsInOrderAndNeverTheValues) {
+  struct Case {
+    std::string_view text;
+    std::initializer_list<std::string_view> values;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"対象: {}\n挿入: {}", {"Key {}", "Other"}, "対象: Key {}\n挿入: Other"},
+      {"{}{}", {"a", "b"}, "ab"},
+      {"{} and {}", {"one"}, "one and {}"},
+      {"no slot", {"x"}, "no slot"},
+      {"{}", {}, "{}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qvd::fido::fill_slots(c.text, c.values), c.expected) << c.text;
+}
+
 struct PlaygroundAuthenticationCase {
   std::string_view failure;
   bool allowed_credentials_named;

@@ -29,11 +29,13 @@ std::vector<LongKind> long_kinds() {
   return {
       {"enrolment", qvd::StartBioEnroll{}, qvd::CancelBioEnroll{}, qvd::CancelReset{}},
       {"reset wizard", qvd::StartResetWizard{}, qvd::CancelReset{}, qvd::CancelBioEnroll{}},
+      {"plain reset", qvd::ResetDevice{}, qvd::CancelReset{}, qvd::CancelBioEnroll{}},
   };
 }
 
 bool is_long_kind(const qvd::ServiceRequest& request) {
-  return std::holds_alternative<qvd::StartBioEnroll>(request) || std::holds_alternative<qvd::StartResetWizard>(request);
+  return std::holds_alternative<qvd::StartBioEnroll>(request) ||
+         std::holds_alternative<qvd::StartResetWizard>(request) || std::holds_alternative<qvd::ResetDevice>(request);
 }
 
 // What a long request does while it waits for a touch: it holds the device lock and blocks

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "softkey/ctaphid_wire.hpp"
+
 namespace softkey {
 
 struct ReplyFault {
@@ -13,6 +15,7 @@ struct ReplyFault {
     ErrorPacket,                 // a CTAPHID_ERROR packet with `value` as its code instead of the reply
     ForeignInitPackets,          // `value` initialisation packets on another program's channel, then the reply
     ForeignContinuationPackets,  // `value` continuation packets on another program's channel, then the reply
+    OtherNonceInitReplies,       // `value` INIT replies to another program's nonce, then the reply to INIT
     RandomPacket,                // one packet of random bytes instead of the reply
     WrongCommand,                // the reply framed under command byte `value`
     WrongSequence,               // the reply's continuation packets numbered from 1 instead of 0
@@ -34,6 +37,9 @@ struct ReplyFault {
   }
   static ReplyFault foreign_continuation_packets(std::uint8_t count, std::optional<std::uint8_t> on_command = {}) {
     return {Kind::ForeignContinuationPackets, count, on_command};
+  }
+  static ReplyFault other_nonce_init_replies(std::uint8_t count) {
+    return {Kind::OtherNonceInitReplies, count, kCmdInit};
   }
   static ReplyFault random_packet(std::optional<std::uint8_t> on_command = {}) {
     return {Kind::RandomPacket, 0, on_command};

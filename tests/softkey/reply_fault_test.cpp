@@ -109,6 +109,24 @@ TEST(Faults, CanSilenceInitSoChannelAllocationGoesUnanswered) {
   EXPECT_NE(host.allocate_channel(), 0u);
 }
 
+TEST(Faults, InitRepliesToAnotherNonceComeFirstOnTheBroadcastChannel) {
+  FakeClock clock;
+  SoftKey key(KeyConfig::ctap20(), clock);
+  RawHost host(key);
+  key.inject(ReplyFault::other_nonce_init_replies(2));
+  const Bytes nonce{1, 2, 3, 4, 5, 6, 7, 8};
+  const auto replies = host.exchange(kBroadcastCid, kCmdInit, nonce);
+  ASSERT_EQ(replies.size(), 3u);
+  for (const Message& reply : replies) {
+    EXPECT_EQ(reply.cid, kBroadcastCid);
+    EXPECT_EQ(reply.command, kCmdInit);
+    ASSERT_EQ(reply.payload.size(), 17u);
+  }
+  EXPECT_NE(Bytes(replies[0].payload.begin(), replies[0].payload.begin() + 8), nonce);
+  EXPECT_NE(read_cid(replies[0].payload.data() + 8), read_cid(replies[2].payload.data() + 8));
+  EXPECT_EQ(Bytes(replies[2].payload.begin(), replies[2].payload.begin() + 8), nonce);
+}
+
 TEST(Faults, RepeatAsOftenAsOrdered) {
   FakeClock clock;
   SoftKey key(KeyConfig::ctap20(), clock);

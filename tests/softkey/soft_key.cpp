@@ -223,6 +223,17 @@ void SoftKey::send_reply(std::uint32_t cid, std::uint8_t request_command, const 
         for (std::uint8_t i = 0; i < fault->value; ++i) emit(packets.front());
         break;
       }
+      case ReplyFault::Kind::OtherNonceInitReplies: {
+        // Another program allocating a channel at the same moment: the same broadcast channel,
+        // its own nonce and the channel it is given.
+        Reply other = reply;
+        for (std::size_t i = 0; i < kInitNonceSize && i < other.payload.size(); ++i) other.payload[i] ^= 0xFF;
+        if (other.payload.size() >= kInitNonceSize + 4) write_cid(other.payload.data() + kInitNonceSize, foreign_channel());
+        for (std::uint8_t i = 0; i < fault->value; ++i) {
+          for (const auto& report : frame_message(cid, other.command, other.payload)) emit(report);
+        }
+        break;
+      }
       case ReplyFault::Kind::ForeignContinuationPackets:
         for (std::uint8_t i = 0; i < fault->value; ++i) {
           Report continuation{};

@@ -22,6 +22,7 @@ inline constexpr std::uint8_t kErrOperationDenied = 0x27;
 inline constexpr std::uint8_t kErrInvalidOption = 0x2C;
 inline constexpr std::uint8_t kErrNoCredentials = 0x2E;
 inline constexpr std::uint8_t kErrUserActionTimeout = 0x2F;
+inline constexpr std::uint8_t kErrNotAllowed = 0x30;
 inline constexpr std::uint8_t kErrPinInvalid = 0x31;
 inline constexpr std::uint8_t kErrPinBlocked = 0x32;
 inline constexpr std::uint8_t kErrPinAuthBlocked = 0x34;

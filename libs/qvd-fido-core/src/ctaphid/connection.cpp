@@ -17,7 +17,6 @@ constexpr std::chrono::seconds kInitBudget = 5s;
 // Long enough for a user to find the key and touch it.
 constexpr std::chrono::seconds kCborBudget = 35s;
 
-constexpr std::size_t kNonceSize = 8;
 constexpr std::size_t kInitReplyCidOffset = 8;
 constexpr std::size_t kInitReplyProtocolOffset = 12;
 constexpr std::size_t kInitReplyVersionOffset = 13;  // major, minor, build
@@ -39,12 +38,19 @@ std::string device_version_text(std::span<const std::uint8_t> version) {
 
 }  // namespace
 
-Result<void> ctaphid_init(Connection& connection) {
+Result<InitNonce> init_nonce() {
   const auto uuid = random_uuid_v4();
   if (!uuid) return uuid.failure();
-  const std::span<const std::uint8_t> nonce(uuid->data(), kNonceSize);
+  InitNonce nonce{};
+  std::copy_n(uuid->begin(), nonce.size(), nonce.begin());
+  return nonce;
+}
 
-  auto reply = ctaphid_transact(*connection.device, *connection.clock, kBroadcastChannel, kCmdInit, nonce, kInitBudget);
+Result<void> ctaphid_init(Connection& connection) {
+  const auto nonce = init_nonce();
+  if (!nonce) return nonce.failure();
+
+  auto reply = ctaphid_transact(*connection.device, *connection.clock, kBroadcastChannel, kCmdInit, *nonce, kInitBudget);
   if (!reply) return reply.failure();
   const std::vector<std::uint8_t>& bytes = *reply;
   // The transaction passed over replies to other nonces: this one echoes ours.

@@ -2,6 +2,7 @@
 // An open key spoken to over CTAPHID: the HID device, the allocated channel and what the
 // channel allocation reported.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,6 +25,12 @@ struct Connection {
   std::string device_version;  // "major.minor.build", empty until ctaphid_init succeeds
   std::uint8_t capabilities = 0;
 };
+
+inline constexpr std::size_t kInitNonceSize = 8;
+using InitNonce = std::array<std::uint8_t, kInitNonceSize>;
+
+// The nonce of a channel allocation: the first 8 bytes of a fresh random version-4 UUID.
+Result<InitNonce> init_nonce();
 
 // Allocates a channel on the broadcast channel (5 s budget) and fills the connection's fields.
 Result<void> ctaphid_init(Connection& connection);

@@ -27,11 +27,20 @@ Resolution answer_with(const Answer& answer, const Failure& failure) {
 
 }  // namespace
 
+std::string fill_slots(std::string_view text, std::initializer_list<std::string_view> values) {
+  std::string filled;
+  std::size_t from = 0;
+  for (const std::string_view value : values) {
+    const std::size_t slot = text.find("{}", from);
+    if (slot == std::string_view::npos) break;
+    filled.append(text.substr(from, slot - from)).append(value);
+    from = slot + 2;
+  }
+  return filled.append(text.substr(from));
+}
+
 std::string fill_lead_in(std::string_view lead_in, std::string_view failure_text) {
-  std::string text(lead_in);
-  const std::size_t slot = text.find("{}");
-  if (slot != std::string::npos) text.replace(slot, 2, failure_text);
-  return text;
+  return fill_slots(lead_in, {failure_text});
 }
 
 Failure with_lead_in(std::string_view lead_in, Failure failure) {

@@ -8,6 +8,7 @@
 // these texts by substring, so nothing here drops or rewords what a failure text carries: a
 // fallback either keeps the text whole behind a lead-in or passes it on unchanged.
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@
 
 namespace qvd::fido {
 
+// The text with its "{}" slots filled in order by `values`; a value is taken as it is, so a "{}"
+// inside a key's name is never taken for a slot. Slots beyond the values stay as they are.
+std::string fill_slots(std::string_view text, std::initializer_list<std::string_view> values);
 // The lead-in with its first "{}" replaced by the failure text.
 std::string fill_lead_in(std::string_view lead_in, std::string_view failure_text);
 // The failure text whole behind a lead-in; what the failure means stays.

@@ -8,7 +8,9 @@ namespace {
 // The signal that the kind's cancel request stops; none for the kinds nothing cancels.
 CancelSignal* watched_signal(CoreState& state, const ServiceRequest& request) {
   if (std::holds_alternative<StartBioEnroll>(request)) return &state.bio_enroll_cancel;
-  if (std::holds_alternative<StartResetWizard>(request)) return &state.reset_cancel;
+  if (std::holds_alternative<StartResetWizard>(request) || std::holds_alternative<ResetDevice>(request)) {
+    return &state.reset_cancel;
+  }
   return nullptr;
 }
 

@@ -18,11 +18,6 @@ ServiceAnswer status_answer(Result<DeviceStatusEvent> status) {
   return to_json(*status);
 }
 
-ServiceAnswer null_answer(Result<void> outcome) {
-  if (!outcome) return outcome.failure();
-  return Json(nullptr);
-}
-
 template <class Record>
 ServiceAnswer record_answer(Result<Record> outcome) {
   if (!outcome) return outcome.failure();
@@ -48,6 +43,11 @@ ServiceAnswer optional_number_answer(Result<std::optional<std::uint64_t>> outcom
 }
 
 }  // namespace
+
+ServiceAnswer null_answer(Result<void> outcome) {
+  if (!outcome) return outcome.failure();
+  return Json(nullptr);
+}
 
 ServiceAnswer answer(const RequestContext& context, GetDeviceStatus&) {
   return status_answer(list_connected_devices(context.service));

@@ -33,16 +33,19 @@ ServiceAnswer answer(const RequestContext& context, DeletePasskey& request);
 ServiceAnswer answer(const RequestContext& context, CancelBioEnroll& request);
 ServiceAnswer answer(const RequestContext& context, CancelReset& request);
 
-// Not built yet (unbuilt_request_handlers.cpp). The wizard's run is already marked, so that
-// polls keep quiet while it runs.
+// Built (reset_requests.cpp).
+ServiceAnswer answer(const RequestContext& context, ResetDevice& request);
 ServiceAnswer answer(const RequestContext& context, StartResetWizard& request);
 
-// Not built yet either: each answers kNotImplemented without touching a key. The issue that
+// JSON null for a body's success, its failure as it stands.
+ServiceAnswer null_answer(Result<void> outcome);
+
+// Not built yet: each answers kNotImplemented without touching a key. The issue that
 // builds a kind takes it off this list and gives it its own answer above.
 template <class Kind>
 concept NotBuiltYet =
     OneOf<Kind, RegisterKeyAnchor, RegisterKeyAnchorU2f, IdentifyKey, IdentifyKeyU2f, IdentifyKeyU2fSilent,
-          GetBioSensorInfo, ListFingerprints, SetFingerprintName, RemoveFingerprint, StartBioEnroll, ResetDevice,
+          GetBioSensorInfo, ListFingerprints, SetFingerprintName, RemoveFingerprint, StartBioEnroll,
           ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement, RunHealthCheck,
           DeriveHmacSecretForBackup, RecoverHmacSecretForRestore>;
 

@@ -9,18 +9,6 @@
 namespace qvd::fido {
 namespace {
 
-// Tries `attempt` up to four times, 150 ms apart; a key that was just plugged in may refuse
-// the first opens while udev is still applying access rights.
-template <class Attempt>
-auto with_open_retries(Clock& clock, Attempt attempt) -> decltype(attempt()) {
-  auto result = attempt();
-  for (int tried = 1; !result && tried < kOpenAttempts; ++tried) {
-    clock.sleep_for(kOpenRetryPause);
-    result = attempt();
-  }
-  return result;
-}
-
 // The listed HID device that is the resolved key. For a key reached by vendor and product id
 // that is the first FIDO device with those ids.
 Result<HidDeviceInfo> find_listed_device(HidBackend& hid, const DeviceEntry& entry) {

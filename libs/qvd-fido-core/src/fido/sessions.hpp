@@ -36,6 +36,18 @@ struct FidoSession {
   bool force_pin_change_pending = false;
 };
 
+// Tries `attempt` up to four times (or `attempts`), 150 ms apart; a key that was just plugged in
+// may refuse the first opens while udev is still applying access rights.
+template <class Attempt>
+auto with_open_retries(Clock& clock, Attempt attempt, int attempts = kOpenAttempts) -> decltype(attempt()) {
+  auto result = attempt();
+  for (int tried = 1; !result && tried < attempts; ++tried) {
+    clock.sleep_for(kOpenRetryPause);
+    result = attempt();
+  }
+  return result;
+}
+
 Result<RawHidSession> open_raw_session(DeviceService& service);
 Result<FidoSession> open_fido_session(DeviceService& service, ctap2::ClientSettings settings);
 

@@ -1,0 +1,107 @@
+#pragma once
+// The device service over software keys that a scripted user plugs, unplugs, touches and
+// cancels while a reset runs. The user reacts to the wizard's steps as the window shows them;
+// an action set for a clock time happens at the first enumeration, open or finished read that
+// comes at or after it, as a person's actions fall between two polls of the program.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qvd/service.hpp"
+#include "softkey/fake_clock.hpp"
+#include "softkey/soft_hid_backend.hpp"
+
+namespace fido_test {
+
+class UserAtTheKeys : public qvd::HidBackend {
+ public:
+  UserAtTheKeys(softkey::SoftHidBackend& keys, softkey::FakeClock& clock) : keys_(keys), clock_(clock) {}
+
+  // `action` happens once `delay` has passed on the clock.
+  void after(std::chrono::milliseconds delay, std::function<void()> action) {
+    actions_.emplace(clock_.now() + delay, std::move(action));
+  }
+
+  qvd::Result<std::vector<qvd::HidDeviceInfo>> enumerate() override {
+    act();
+    return keys_.enumerate();
+  }
+
+  qvd::Result<std::unique_ptr<qvd::HidDevice>> open(const std::string& path) override {
+    act();
+    auto device = keys_.open(path);
+    if (!device) return device.failure();
+    return std::unique_ptr<qvd::HidDevice>(std::make_unique<WatchedDevice>(std::move(*device), *this));
+  }
+
+ private:
+  class WatchedDevice : public qvd::HidDevice {
+   public:
+    WatchedDevice(std::unique_ptr<qvd::HidDevice> device, UserAtTheKeys& user)
+        : device_(std::move(device)), user_(user) {}
+    int write(std::span<const std::uint8_t> report) override { return device_->write(report); }
+    int read(std::span<std::uint8_t> buffer, int timeout_ms) override {
+      const int read = device_->read(buffer, timeout_ms);
+      user_.act();
+      return read;
+    }
+    std::string last_error() const override { return device_->last_error(); }
+
+   private:
+    std::unique_ptr<qvd::HidDevice> device_;
+    UserAtTheKeys& user_;
+  };
+
+  void act() {
+    while (!actions_.empty() && actions_.begin()->first <= clock_.now()) {
+      auto action = std::move(actions_.begin()->second);
+      actions_.erase(actions_.begin());
+      action();
+    }
+  }
+
+  softkey::SoftHidBackend& keys_;
+  softkey::FakeClock& clock_;
+  std::multimap<softkey::FakeClock::time_point, std::function<void()>> actions_;
+};
+
+struct ResetEnv {
+  softkey::FakeClock clock;
+  softkey::SoftHidBackend keys{clock};
+  UserAtTheKeys user{keys, clock};
+  qvd::DeviceService service{user, clock};
+  std::vector<qvd::Json> events;  // reset-progress payloads, in order
+  // What the user does when the window shows a step ("waitingForUnplug", ...).
+  std::map<std::string, std::function<void()>> on_step;
+
+  qvd::ServiceAnswer run(qvd::ServiceRequest request) {
+    return service.handle_request(std::move(request), qvd::EventSink{this, &ResetEnv::record});
+  }
+
+  std::vector<std::string> steps() const {
+    std::vector<std::string> names;
+    for (const qvd::Json& event : events) names.push_back(event.value("step", ""));
+    return names;
+  }
+
+  // The cancel the window sends, on its own thread in the program.
+  void cancel() { ASSERT_TRUE(service.handle_request(qvd::CancelReset{}, qvd::discarding_sink()).ok()); }
+
+ private:
+  static void record(void* context, std::string_view event, qvd::Json payload) {
+    auto& env = *static_cast<ResetEnv*>(context);
+    EXPECT_EQ(event, "reset-progress");
+    const std::string step = payload.value("step", "");
+    env.events.push_back(std::move(payload));
+    if (const auto reaction = env.on_step.find(step); reaction != env.on_step.end()) reaction->second();
+  }
+};
+
+}  // namespace fido_test
