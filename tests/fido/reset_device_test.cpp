@@ -128,6 +128,43 @@ INSTANTIATE_TEST_SUITE_P(
                        ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The key goes away at each point of the exchange; every failure names the HID error.
+TEST(PlainReset, TransportFailuresNameTheirStep) {
+  struct Case {
+    const char* name;
+    std::function<void(ResetEnv&)> arrange;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"listing for a key without a text path",
+       [](ResetEnv& env) {
+         env.user.before_listing = [&env](int listings) {
+           if (listings == 1) env.keys.fail_enumeration("hid gone", 1);
+         };
+       },
+       "HID API の初期化に失敗しました: hid gone"},
+      {"INIT written", [](ResetEnv& env) { env.user.before_write = [&env](int) { env.keys.unplug("/dev/hidraw\xff"); }; },
+       "CTAPHID_INIT 送信エラー: No such device"},
+      {"INIT reply read", [](ResetEnv& env) { env.keys.unplug_after_reports("/dev/hidraw\xff", 1); },
+       "CTAPHID_INIT 応答受信エラー: No such device"},
+      {"reset written",
+       [](ResetEnv& env) {
+         env.user.before_write = [&env](int reports) {
+           if (reports == 1) env.keys.unplug("/dev/hidraw\xff");
+         };
+       },
+       "リセットコマンド送信エラー: No such device"},
+  };
+  for (const Case& c : cases) {
+    ResetEnv env;
+    plug_used_key(env, "/dev/hidraw\xff").touch();
+    c.arrange(env);
+    const auto answer = env.run(qvd::ResetDevice{});
+    ASSERT_FALSE(answer.ok()) << c.name;
+    EXPECT_EQ(answer.error(), c.expected) << c.name;
+  }
+}
+
 TEST(PlainReset, SendsOneAuthenticatorResetOnAChannelOfItsOwn) {
   ResetEnv env;
   SoftKey& key = plug_used_key(env);

@@ -28,9 +28,14 @@ class UserAtTheKeys : public qvd::HidBackend {
   void after(std::chrono::milliseconds delay, std::function<void()> action) {
     actions_.emplace(clock_.now() + delay, std::move(action));
   }
+  // Run before each listing and before each report written to a key, with how many came before.
+  std::function<void(int listings)> before_listing;
+  std::function<void(int reports)> before_write;
 
   qvd::Result<std::vector<qvd::HidDeviceInfo>> enumerate() override {
     act();
+    if (before_listing) before_listing(listings_);
+    ++listings_;
     return keys_.enumerate();
   }
 
@@ -46,7 +51,11 @@ class UserAtTheKeys : public qvd::HidBackend {
    public:
     WatchedDevice(std::unique_ptr<qvd::HidDevice> device, UserAtTheKeys& user)
         : device_(std::move(device)), user_(user) {}
-    int write(std::span<const std::uint8_t> report) override { return device_->write(report); }
+    int write(std::span<const std::uint8_t> report) override {
+      if (user_.before_write) user_.before_write(user_.reports_);
+      ++user_.reports_;
+      return device_->write(report);
+    }
     int read(std::span<std::uint8_t> buffer, int timeout_ms) override {
       const int read = device_->read(buffer, timeout_ms);
       user_.act();
@@ -70,6 +79,8 @@ class UserAtTheKeys : public qvd::HidBackend {
   softkey::SoftHidBackend& keys_;
   softkey::FakeClock& clock_;
   std::multimap<softkey::FakeClock::time_point, std::function<void()>> actions_;
+  int listings_ = 0;
+  int reports_ = 0;
 };
 
 struct ResetEnv {

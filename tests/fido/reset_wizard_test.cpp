@@ -106,6 +106,40 @@ TEST(ResetWizard, TwoKeysAreRefusedAtOnce) {
 
 // Listings fail for 12 s after the key came back (a busy system): the wizard keeps waiting,
 // and the key, powered up that long ago, refuses the reset.
+TEST(ResetWizard, ATargetThatCannotBeReadEndsTheWizardWithTheReason) {
+  struct Case {
+    const char* name;
+    std::function<void(ResetEnv&, SoftKey&)> arrange;
+    std::string reason;  // after the lead-in
+  };
+  const Case cases[] = {
+      {"no key", [](ResetEnv& env, SoftKey&) { env.keys.unplug(kPath); }, "FIDO セキュリティキーが接続されていません。"},
+      {"listing for the serial number",
+       [](ResetEnv& env, SoftKey&) {
+         env.user.before_listing = [&env](int listings) {
+           if (listings == 1) env.keys.fail_enumeration("hid gone", 1);
+         };
+       },
+       "HID API 初期化エラー: hid gone"},
+      {"open, tried once",
+       [](ResetEnv& env, SoftKey&) { env.keys.fail_next_opens(kPath, 1, softkey::permission_denied_text(kPath)); },
+       "セキュリティキーのオープンに失敗しました: " + softkey::permission_denied_text(kPath)},
+      {"getInfo",
+       [](ResetEnv&, SoftKey& key) { key.inject(softkey::ReplyFault::error_packet(0x7F, softkey::kCmdCbor)); },
+       "キー情報 (getInfo) の取得に失敗しました: CTAPHID 通信エラー: 0x7f"},
+  };
+  for (const Case& c : cases) {
+    ResetEnv env;
+    c.arrange(env, plug_used_key(env));
+    const auto answer = env.run(qvd::StartResetWizard{});
+    const std::string expected = "初期化対象キーの確認に失敗しました: " + c.reason;
+    ASSERT_FALSE(answer.ok()) << c.name;
+    EXPECT_EQ(answer.error(), expected) << c.name;
+    EXPECT_EQ(env.events, (std::vector<Json>{step("error", expected, nullptr)})) << c.name;
+    EXPECT_FALSE(env.service.state().reset_wizard_active.load()) << c.name;
+  }
+}
+
 TEST(ResetWizard, AKeyPoweredUpMoreThanTenSecondsAgoIsToldToStartAgain) {
   ResetEnv env;
   SoftKey& key = plug_used_key(env);
