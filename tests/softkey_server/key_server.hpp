@@ -32,6 +32,8 @@ class KeyServer {
   // Serves connections until `stop_fd` becomes readable (a signalfd, say); fails only when
   // waiting for connections fails.
   qvd::Result<void> serve_until_readable(int stop_fd);
+  // The user touches the key.
+  void touch() { key_.touch(); }
 
  private:
   struct Connection {

@@ -1,6 +1,10 @@
 // zevrin-softkey: one software FIDO key as a program, for end-to-end tests. The key is plugged
 // while the program runs and unplugged when it ends on SIGTERM or SIGINT. "ready" on standard
-// output says the key can be enumerated and opened.
+// output says the key can be enumerated and opened. SIGUSR1 is the user touching the key: the
+// touch serves the request that waits for one, or the next that comes.
+//
+// Plugging the key in again is starting the program again, under the same name or another one
+// (another port): the key then starts as it left the factory, its power-up time that start.
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -18,6 +22,13 @@ namespace {
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 
+// Takes the signal that arrived: whether it was a touch rather than a stop.
+bool touched(int signal_fd) {
+  signalfd_siginfo info{};
+  if (::read(signal_fd, &info, sizeof(info)) != static_cast<ssize_t>(sizeof(info))) return false;
+  return info.ssi_signo == SIGUSR1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,17 +39,18 @@ int main(int argc, char** argv) {
     return kUsageStatus;
   }
 
-  // Stop signals are taken as data, so that the key is always unplugged cleanly.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  if (sigprocmask(SIG_BLOCK, &stop_signals, nullptr) != 0) {
+  // Signals are taken as data, so that the key is always unplugged cleanly.
+  sigset_t handled_signals;
+  sigemptyset(&handled_signals);
+  sigaddset(&handled_signals, SIGTERM);
+  sigaddset(&handled_signals, SIGINT);
+  sigaddset(&handled_signals, SIGUSR1);
+  if (sigprocmask(SIG_BLOCK, &handled_signals, nullptr) != 0) {
     std::perror("zevrin-softkey: sigprocmask");
     return kFailureStatus;
   }
-  const int stop_fd = signalfd(-1, &stop_signals, SFD_CLOEXEC);
-  if (stop_fd < 0) {
+  const int signal_fd = signalfd(-1, &handled_signals, SFD_CLOEXEC);
+  if (signal_fd < 0) {
     std::perror("zevrin-softkey: signalfd");
     return kFailureStatus;
   }
@@ -52,9 +64,10 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
 
-  const qvd::Result<void> served = (*server)->serve_until_readable(stop_fd);
+  qvd::Result<void> served;
+  while ((served = (*server)->serve_until_readable(signal_fd)) && touched(signal_fd)) (*server)->touch();
   server->reset();
-  ::close(stop_fd);
+  ::close(signal_fd);
   if (!served) {
     std::fprintf(stderr, "zevrin-softkey: %s\n", served.error().c_str());
     return kFailureStatus;

@@ -34,6 +34,9 @@ class KeyFolder {
     return status;
   }
 
+  // The user touches the key named `name`.
+  void touch(const std::string& name) { keys_.at(name)->touch(); }
+
   std::string path_of(const std::string& name) const { return key_socket_path(folder_.path(), name).string(); }
   const std::filesystem::path& path() const { return folder_.path(); }
   SocketHidBackend& backend() { return backend_; }

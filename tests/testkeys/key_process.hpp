@@ -74,6 +74,11 @@ class KeyProcess {
 
   bool ready() const { return ready_; }
 
+  // Sends SIGUSR1: the user touches the key.
+  void touch() {
+    if (pid_ > 0) ::kill(pid_, SIGUSR1);
+  }
+
   // Sends SIGTERM (the key unplugs itself) and waits for the program to end.
   ProgramExit stop() {
     if (pid_ > 0) ::kill(pid_, SIGTERM);
