@@ -267,10 +267,16 @@ class App:
         self.keys[name] = KeyProgram(self.key_program, self.key_folder, name, preset, options, self.log_file)
 
     def unplug(self, name):
-        """Stops the key's program; the key disappears from enumeration."""
+        """Stops the key's program; the key disappears from enumeration. Plugging it in again is
+        plug() once more, under the same name or another (another port); the key comes back as it
+        left the factory."""
         status = self.keys.pop(name).stop()
         if status != 0:
             raise AppError(f"key program {name} ended with status {status}")
+
+    def touch(self, name):
+        """The user touches the key: it serves the request waiting for a touch, or the next one."""
+        self.keys[name].touch()
 
     # The page
 

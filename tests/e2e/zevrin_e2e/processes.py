@@ -98,6 +98,10 @@ class KeyProgram:
                 raise RuntimeError(f"key program {self.name} {why}; output: {seen!r}")
             seen += chunk
 
+    def touch(self):
+        """The user touches the key: SIGUSR1."""
+        os.kill(self.process.pid, signal.SIGUSR1)
+
     def stop(self):
         """Unplugs the key: SIGTERM, and the program removes its socket and description."""
         status = stop_process_group(self.process)
