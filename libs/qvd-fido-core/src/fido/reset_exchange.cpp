@@ -1,5 +1,6 @@
 #include "fido/reset_exchange.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
