@@ -1,8 +1,8 @@
-// A dialog's keyboard: focus moves into the dialog when it opens, stays in it
+// A dialog's keyboard: focus moves into the dialog's panel when it opens, stays in it
 // while it is open, and goes back to where it was when it closes; Escape asks
 // the dialog to close (the dialog decides whether it can).
 import { nextTick, onBeforeUnmount, watch, type Ref } from 'vue';
-import { focusableElements, useFocusTrap } from './focus-trap';
+import { useFocusTrap } from './focus-trap';
 
 export function useDialogKeyboard(isOpen: () => boolean, panel: Ref<HTMLElement | null>, onEscape: () => void): void {
   useFocusTrap(panel);
@@ -24,12 +24,17 @@ export function useDialogKeyboard(isOpen: () => boolean, panel: Ref<HTMLElement 
       if (open) {
         focusBefore = document.activeElement instanceof HTMLElement ? document.activeElement : null;
         document.addEventListener('keydown', onKeyDown);
+        // The panel itself takes focus (it needs tabindex="-1"): a control
+        // focused at once would show its tooltip over the dialog.
         await nextTick();
-        if (panel.value) focusableElements(panel.value)[0]?.focus();
+        panel.value?.focus();
       } else {
         stopListening();
-        if (focusBefore?.isConnected) focusBefore.focus();
+        const returnTo = focusBefore;
         focusBefore = null;
+        // Once the dialog is gone, or its focus trap would take focus back.
+        await nextTick();
+        if (returnTo?.isConnected) returnTo.focus();
       }
     },
     { immediate: true },

@@ -151,4 +151,15 @@ describe('model database dialog', () => {
     expect(wrapper.find('[role="dialog"]').exists()).toBe(false);
     expect(backEnd.calls).toEqual([]);
   });
+
+  it('takes focus into its panel when it opens and gives it back when it closes', async () => {
+    const opener = document.createElement('button');
+    document.body.append(opener);
+    opener.focus();
+    await open(stored);
+    expect(document.activeElement?.getAttribute('aria-busy')).toBe('false');
+    await wrapper!.setProps({ isOpen: false });
+    await flushPromises();
+    expect(document.activeElement).toBe(opener);
+  });
 });
