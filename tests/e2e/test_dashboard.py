@@ -158,9 +158,18 @@ class DashboardTest(unittest.TestCase):
             self.assert_layout_fits(app, FRAME_REGIONS, "of the U2F-only key's dashboard")
             shot(app, "u2f-only-en")
 
-    def test_the_dashboard_by_keyboard(self):
+    def test_the_no_key_card_and_the_dashboard_by_keyboard(self):
         with AppWithMetadata(self, metadata_cache("2099-12-31")) as app:
             pass_first_start(app)
+            app.session.execute("document.activeElement && document.activeElement.blur();")
+            focus_by_tab(app, "no-device-troubleshooting-toggle")
+            app.session.press_keys(["\ue007"])
+            wait_shown(app, "no-device-troubleshooting", "the help folded out with Enter")
+            self.assertTrue(app.text_of("no-device-troubleshooting").startswith("Linux:"))
+            scroll_into_view(app, "no-device-troubleshooting")
+            self.assert_layout_fits(app, FRAME_REGIONS, "of the no-key card with its help")
+            shot(app, "no-key-help")
+
             app.plug("desk", preset="ctap21")
             self.dashboard_of(app, "the CTAP 2.1 key")
             app.session.execute("document.activeElement && document.activeElement.blur();")
