@@ -105,7 +105,9 @@ class DashboardTest(unittest.TestCase):
                 self.assertEqual(metadata_state, "not-listed")
             else:
                 self.assertEqual(metadata_state, "entry")
-                self.assertEqual(app.text_of("model-certification"), "FIDO 認定 レベル 1")
+                language = app.session.execute("return document.documentElement.lang;")
+                certification = {"ja": "FIDO 認定 レベル 1", "en": "FIDO Certified Level 1"}[language]
+                self.assertEqual(app.text_of("model-certification"), certification)
             self.assertEqual(sorted(app.texts('[data-testid="extension-chip"]')), sorted(info["extensions"]))
 
             for size in (DEFAULT_SIZE, MINIMUM_SIZE):
