@@ -63,6 +63,17 @@ qvd::Result<std::int64_t> integer(const qvd::Json& value, std::int64_t min, std:
   return qvd::fail(invalid_type(value, expected));
 }
 
+qvd::Result<std::uint64_t> unsigned_integer(const qvd::Json& value, std::uint64_t max) {
+  const std::string expected = fmt::format("an integer from 0 to {}", max);
+  if (!value.is_number_integer()) return qvd::fail(invalid_type(value, expected));
+  // A number beyond the signed range is only held unsigned; one held signed may be negative.
+  const bool negative = !value.is_number_unsigned() && value.get<std::int64_t>() < 0;
+  if (negative || value.get<std::uint64_t>() > max) {
+    return qvd::fail("invalid value: integer out of range, expected " + expected);
+  }
+  return value.get<std::uint64_t>();
+}
+
 qvd::Result<std::vector<std::string>> text_list(const qvd::Json& value) {
   if (!value.is_array()) return qvd::fail(invalid_type(value, "a list of strings"));
   std::vector<std::string> texts;

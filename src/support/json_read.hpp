@@ -23,6 +23,8 @@ qvd::Result<std::string> text(const qvd::Json& value);
 qvd::Result<bool> boolean(const qvd::Json& value);
 // An integer from `min` to `max`; a fractional number is of the wrong type, whatever its value.
 qvd::Result<std::int64_t> integer(const qvd::Json& value, std::int64_t min, std::int64_t max);
+// An integer from 0 to `max`, which may lie beyond the signed 64-bit range.
+qvd::Result<std::uint64_t> unsigned_integer(const qvd::Json& value, std::uint64_t max);
 qvd::Result<std::vector<std::string>> text_list(const qvd::Json& value);
 // A JSON object, kept as it is; `expected` names it in the reason ("struct LedgerTemplate").
 qvd::Result<qvd::Json> object(const qvd::Json& value, std::string_view expected);

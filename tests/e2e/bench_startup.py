@@ -9,7 +9,10 @@ Each start takes:
 
 1. Start-up: from the process's exec to the status shown on the page (the header's
    data-testid="status-text" gets its text; the minimal window's page holds it from the
-   start). See zevrin_bench/started_app.py.
+   start). See zevrin_bench/started_app.py. The program is started twice in its own fresh
+   folders: the first start of an installation shows the terms gate, which the harness passes
+   (with the welcome after it) as a user does; the second is the start a user sees every day.
+   The table compares the second with the minimal window and gives the first beside it.
 2. Memory, after --idle seconds left alone: VmRSS, VmHWM and PSS of the main process (for the
    program: the back end and the GTK/WebKit UI process in one) and the RSS and PSS sums of the
    processes it started (WebKit's web and network processes and their bwrap sandbox). PSS
@@ -62,7 +65,8 @@ class Idle:
 
 @dataclass
 class Launch:
-    start_up: StartUp
+    start_up: StartUp  # the program: a later start, the terms accepted
+    first_start_up: StartUp | None  # the program only: the installation's first start
     no_key: Idle
     one_key: Idle | None  # the program only
     seconds: float
@@ -81,9 +85,28 @@ def left_alone(app, settings):
     return Idle(memory, cpu_use_over(app.pid, settings.cpu_seconds))
 
 
+def click(app, test_id):
+    app.find(f'[data-testid="{test_id}"]').click()
+
+
+def pass_first_start(app):
+    """Agrees to the terms and leaves the welcome, as a first-time user does."""
+    app.wait_until(lambda: app.texts('[data-testid="terms-agree"]'), "the terms gate")
+    click(app, "terms-agree-checkbox")
+    click(app, "terms-agree")
+    app.wait_until(lambda: app.texts('[data-testid="welcome-start"]'), "the welcome")
+    click(app, "welcome-start")
+    app.wait_until(lambda: not app.texts('[data-testid="welcome-start"]'), "the welcome to close")
+
+
 def launch(subject, number, settings):
     began = time.monotonic()
-    with StartedApp(f"bench-{subject.path.name}-{number}", subject.path) as app:
+    name = f"bench-{subject.path.name}-{number}"
+    first = None
+    if subject.plugs_key:
+        with StartedApp(f"{name}-first", subject.path, keep_folders=True) as first:
+            pass_first_start(first)
+    with StartedApp(name, subject.path, after=first) as app:
         no_key = left_alone(app, settings)
         one_key = None
         if subject.plugs_key:
@@ -91,7 +114,7 @@ def launch(subject, number, settings):
             app.wait_until(lambda: app.find('[data-testid="status-pill"]').attribute("data-connected") == "true",
                            "the page to show the plugged key")
             one_key = left_alone(app, settings)
-    return Launch(app.start_up, no_key, one_key, time.monotonic() - began)
+    return Launch(app.start_up, first and first.start_up, no_key, one_key, time.monotonic() - began)
 
 
 def run_alternating(subjects, settings):

@@ -290,7 +290,8 @@ TEST_F(DispatcherTest, AThrowingBodyAnswersTheTaskFailureAndTheNextCommandStillW
 
 TEST_F(DispatcherTest, AResultThatCannotBeWrittenAnswersTheWritersMessage) {
   device_.answer_with([](const qvd::ServiceRequest&, qvd::EventSink) -> qvd::ServiceAnswer {
-    return Json::array({Json{{"userName", "\xff"}}});
+    qvd::PasskeyEntryDto passkey{.user_name = "\xff"};
+    return Json::array({qvd::to_json(passkey)});
   });
   const auto outcome = invoke("list_passkeys").outcome();
   EXPECT_FALSE(outcome.ok);
@@ -308,14 +309,6 @@ TEST_F(DispatcherTest, AReplyOfTheWrongShapeFailsWithTheReadingText) {
 TEST_F(DispatcherTest, PinRetriesAnswerTheNumber) {
   device_.answer_with([](const qvd::ServiceRequest&, qvd::EventSink) -> qvd::ServiceAnswer { return Json(7); });
   EXPECT_EQ(invoke("get_pin_retries").outcome().value, Json(7));
-}
-
-TEST_F(DispatcherTest, DeviceInfoGetsNoMetadataEntryYet) {
-  device_.answer_with([](const qvd::ServiceRequest&, qvd::EventSink) -> qvd::ServiceAnswer {
-    return Json{{"protocol", "ctap2"}, {"versions", Json::array({"FIDO_2_1"})}};
-  });
-  EXPECT_EQ(invoke("get_device_info").outcome().value.dump(),
-            R"({"protocol":"ctap2","versions":["FIDO_2_1"],"mds":null})");
 }
 
 // Which requests carry the application's sink: their events reach the window.

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "device/client.hpp"
+#include "qvd/device_info.hpp"
 #include "qvd/device_status.hpp"
+#include "qvd/passkeys.hpp"
 #include "qvd/service.hpp"
 
 namespace pipeline_test {
@@ -18,7 +20,8 @@ class ScriptedDevice {
   using Answer = std::function<qvd::ServiceAnswer(const qvd::ServiceRequest& request, qvd::EventSink sink)>;
 
   // Until a test says otherwise: each kind answers a reply of the shape its readers expect (a
-  // status without keys, an empty record or list), or null.
+  // status without keys, the key information or passkey counts at their defaults, an empty
+  // record or list), or null.
   ScriptedDevice() : answer_(default_answer) {}
 
   void answer_with(Answer answer) {
@@ -50,8 +53,9 @@ class ScriptedDevice {
     if (std::holds_alternative<qvd::ListPasskeys>(request) || std::holds_alternative<qvd::ListFingerprints>(request)) {
       return qvd::Json::array();
     }
-    if (std::holds_alternative<qvd::GetDeviceInfo>(request) || std::holds_alternative<qvd::GetPasskeyMetadata>(request) ||
-        std::holds_alternative<qvd::GetBioSensorInfo>(request) || std::holds_alternative<qvd::StartBioEnroll>(request)) {
+    if (std::holds_alternative<qvd::GetDeviceInfo>(request)) return qvd::to_json(qvd::DeviceInfoDto{});
+    if (std::holds_alternative<qvd::GetPasskeyMetadata>(request)) return qvd::to_json(qvd::PasskeyMetadataDto{});
+    if (std::holds_alternative<qvd::GetBioSensorInfo>(request) || std::holds_alternative<qvd::StartBioEnroll>(request)) {
       return qvd::Json::object();
     }
     return qvd::Json(nullptr);

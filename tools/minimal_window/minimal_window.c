@@ -1,6 +1,6 @@
 /* The floor the program's benchmarks are read against: a WebKitGTK window started the way the
  * program starts its own (GTK 3, WebKitGTK 4.1, sandboxed web process, 1200 x 680, the same
- * cache model, drivable by WebKitWebDriver with --automation) showing a page with nothing but
+ * cache model, painting without GPU compositing as the program does, drivable by WebKitWebDriver with --automation) showing a page with nothing but
  * the status element the benchmark watches. What the program costs beyond this is its own. */
 
 #include <gtk/gtk.h>
@@ -43,6 +43,10 @@ static WebKitWebView* create_view(gboolean automation) {
   webkit_web_context_set_automation_allowed(context, automation);
   WebKitWebView* view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "is-controlled-by-automation", automation, NULL));
+  /* Composited painting makes the first paint come later under software rendering; the
+   * program paints directly, so the floor must too or it would flatter the program. */
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (automation) g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
   g_object_unref(context);
   return view;

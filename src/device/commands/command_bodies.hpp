@@ -25,12 +25,20 @@ qvd::Result<qvd::Json> status_answer(qvd::Result<qvd::DeviceStatusEvent> status)
 // A body that sends `request` and answers null.
 TaskBody null_body(const DeviceCommandEnv& env, qvd::ServiceRequest request);
 
-// A body that sends `request` and answers the reply as read by `read`.
+// A body that sends `request` and answers the reply as read by `read` and written by `write`.
+template <class Reader, class Writer>
+TaskBody reply_body(const DeviceCommandEnv& env, qvd::ServiceRequest request, Reader read, Writer write) {
+  return [&client = env.client, request = std::move(request), read, write]() -> qvd::Result<qvd::Json> {
+    auto value = client.send(request, qvd::discarding_sink(), read);
+    if (!value) return value.failure();
+    return write(*value);
+  };
+}
+
+// The same for a reader that keeps the reply as JSON.
 template <class Reader>
 TaskBody reply_body(const DeviceCommandEnv& env, qvd::ServiceRequest request, Reader read) {
-  return [&client = env.client, request = std::move(request), read] {
-    return client.send(request, qvd::discarding_sink(), read);
-  };
+  return reply_body(env, std::move(request), read, [](const qvd::Json& value) { return value; });
 }
 
 }  // namespace zo::device

@@ -8,13 +8,15 @@ namespace {
 qvd::Result<TaskBody> get_passkey_metadata(CommandArgs& args, const DeviceCommandEnv& env) {
   auto pin = args.optional_secret("pin");
   if (!pin) return pin.failure();
-  return reply_body(env, qvd::GetPasskeyMetadata{.pin = std::move(*pin)}, readers::Record{"PasskeyMetadataDto"});
+  return reply_body(env, qvd::GetPasskeyMetadata{.pin = std::move(*pin)}, readers::passkey_metadata,
+                    [](const PasskeyMetadataDto& metadata) { return to_json(metadata); });
 }
 
 qvd::Result<TaskBody> list_passkeys(CommandArgs& args, const DeviceCommandEnv& env) {
   auto pin = args.optional_secret("pin");
   if (!pin) return pin.failure();
-  return reply_body(env, qvd::ListPasskeys{.pin = std::move(*pin)}, readers::RecordList{"PasskeyEntryDto"});
+  return reply_body(env, qvd::ListPasskeys{.pin = std::move(*pin)}, readers::passkey_list,
+                    [](const std::vector<qvd::PasskeyEntryDto>& passkeys) { return to_json(passkeys); });
 }
 
 qvd::Result<TaskBody> delete_passkey(CommandArgs& args, const DeviceCommandEnv& env) {

@@ -20,11 +20,7 @@ qvd::Result<TaskBody> change_pin(CommandArgs& args, const DeviceCommandEnv& env)
 }
 
 qvd::Result<TaskBody> get_pin_retries(CommandArgs&, const DeviceCommandEnv& env) {
-  return TaskBody([&client = env.client]() -> qvd::Result<qvd::Json> {
-    auto retries = client.send(qvd::GetPinRetries{}, qvd::discarding_sink(), readers::optional_int32);
-    if (!retries) return retries.failure();
-    return *retries ? qvd::Json(**retries) : qvd::Json(nullptr);
-  });
+  return reply_body(env, qvd::GetPinRetries{}, readers::optional_int32, qvd::or_null<std::int32_t>);
 }
 
 }  // namespace

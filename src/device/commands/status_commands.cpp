@@ -1,6 +1,8 @@
 // Which keys are connected and which one is selected, and the selected key's information.
 
 #include "device/commands/command_bodies.hpp"
+#include "device/fetch_device_info.hpp"
+#include "mds/lookup.hpp"
 
 namespace zo::device {
 namespace {
@@ -20,13 +22,17 @@ qvd::Result<TaskBody> select_device(CommandArgs& args, const DeviceCommandEnv& e
   });
 }
 
+// The key's information and the metadata entry of its model. The lookup never fails: it answers
+// none for an AAGUID it cannot normalise (the empty one of a U2F-only key), when no metadata is
+// stored, or when the model is not in it.
 qvd::Result<TaskBody> get_device_info(CommandArgs&, const DeviceCommandEnv& env) {
-  return TaskBody([&client = env.client]() -> qvd::Result<qvd::Json> {
-    auto info = client.send(qvd::GetDeviceInfo{}, qvd::discarding_sink(), readers::Record{"DeviceInfoDto"});
+  return TaskBody([&client = env.client, metadata = mds::process_mds_service()]() -> qvd::Result<qvd::Json> {
+    auto info = fetch_device_info(client);
     if (!info) return info.failure();
-    // The metadata entry of the key's AAGUID; none until the metadata service is in the build.
-    (*info)["mds"] = nullptr;
-    return std::move(*info);
+    const std::optional<mds::MdsLookupResult> entry = mds::lookup_mds_entry(*metadata, info->aaguid);
+    qvd::Json answer = to_json(*info);
+    answer["mds"] = entry ? mds::to_json(*entry) : qvd::Json(nullptr);
+    return answer;
   });
 }
 

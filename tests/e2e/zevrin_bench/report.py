@@ -38,8 +38,8 @@ def percent(value):
 
 
 def how_shown(first):
-    if first.observed:
-        return "observed"
+    if first.how != "polled":
+        return first.how
     return f"polled, <= {first.poll_window * 1000:.0f} ms late"
 
 
@@ -57,7 +57,8 @@ def print_header(subjects, settings):
 
 def print_start_up(subjects, launches):
     program, floor = (launches[subject.name] for subject in subjects)
-    print("Start-up: exec to the status shown, ms (page: exec to the page's navigation start)")
+    print("Start-up: exec to the status shown, ms (page: exec to the page's navigation start);")
+    print("the program's every-day start (the terms accepted in an earlier start)")
     print(f"{'run':>3}  {'program':>8} {'page':>7}  {'how':<26}  {'minimal':>8} {'page':>7}  {'how':<26}  ratio")
     ratios = []
     for number, (ours, theirs) in enumerate(zip(program, floor), 1):
@@ -72,13 +73,16 @@ def print_start_up(subjects, launches):
         ("program, from exec", [launch.start_up.from_exec for launch in program]),
         ("program, from fork", [launch.start_up.from_fork for launch in program]),
         ("program, from POST /session", [launch.start_up.from_post for launch in program]),
+        ("program, first start, from exec", [launch.first_start_up.from_exec for launch in program]),
         ("minimal window, from exec", [launch.start_up.from_exec for launch in floor]),
         ("minimal window, from fork", [launch.start_up.from_fork for launch in floor]),
     )
     for label, values in rows:
-        print(f"  {label:<30} {median_and_range(values, ms)} ms")
-    print(f"  {'ratio of the medians':<30} {ours_median / theirs_median:.2f} "
+        print(f"  {label:<32} {median_and_range(values, ms)} ms")
+    first_median = statistics.median(launch.first_start_up.from_exec for launch in program)
+    print(f"  {'ratio of the medians':<32} {ours_median / theirs_median:.2f} "
           f"(per run {min(ratios):.2f}-{max(ratios):.2f}; goal at most {START_UP_RATIO_GOAL:g})")
+    print(f"  {'first start beside the floor':<32} {first_median / theirs_median:.2f}")
     print("  median [min-max]; from fork: /proc starttime in 10 ms ticks rounded down (up to 10 ms")
     print("  too long); from POST: an upper bound; polled: the moment of the first poll that saw it")
     print()

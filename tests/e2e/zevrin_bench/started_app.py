@@ -6,14 +6,18 @@ the first status shown.
   (microseconds) just before it execs the program, in the same process. As a check, the same
   process's start from /proc/<pid>/stat (its fork, in clock ticks of 10 ms) and the moment the
   harness sent POST /session (an upper bound of the duration) are kept too.
-- Shown: the session uses pageLoadStrategy "none", so scripts run while the page still loads.
-  The harness keeps one script request outstanding until the page's document exists and
-  installs a MutationObserver on it, which notes Date.now() (the same wall clock, 1 ms) in the
-  microtask right after the page writes the status (data-testid="status-text" gets its text).
-  Should the status already be there when the observer arrives (the minimal window's page holds
-  it from the start), the moment taken is that of the poll that first saw it, marked "polled"
-  with how late it may be: since the last poll that saw no status or, if later, the page's
-  navigation start."""
+- Shown: the moment the status reaches the screen, which is a paint, not the moment it enters
+  the page's document: a document can hold its text for a good while before anything is
+  painted. The session uses pageLoadStrategy "none", so scripts run while the page still loads.
+  The harness polls the page; when a poll finds the status (data-testid="status-text" has its
+  text) while the page has not painted anything yet, the first contentful paint (Paint Timing:
+  performance.getEntriesByType('paint'), the same wall clock, 1 ms) is the moment it was shown,
+  marked "first paint". Should the page have painted before the status was found (a page that
+  paints a loading screen first), the moment cannot come before the status entered the
+  document: that moment is taken by a MutationObserver the harness installs (marked
+  "observed"), or, when the status was already there when the observer arrived, by the poll
+  that first saw it (marked "polled", with how late it may be: since the last poll that saw no
+  status or, if later, the page's navigation start)."""
 
 import os
 import shlex
@@ -38,6 +42,10 @@ const statusShown = () => {
   const element = document.querySelector('[data-testid="status-text"]');
   return element !== null && element.textContent.trim() !== '';
 };
+const firstContentfulPaint = () => {
+  const paint = performance.getEntriesByName('first-contentful-paint', 'paint')[0];
+  return paint === undefined ? null : performance.timeOrigin + paint.startTime;
+};
 const inPage = location.href !== 'about:blank';
 if (inPage && window.__zoBenchWatch === undefined) {
   const watch = { watched: !statusShown(), shownAt: null };
@@ -58,6 +66,7 @@ return {
   watched: watch !== undefined && watch.watched,
   shownAt: watch === undefined ? null : watch.shownAt,
   navigationStart: performance.timeOrigin,
+  firstPaint: firstContentfulPaint(),
   now: Date.now(),
 };
 """
@@ -74,7 +83,7 @@ class FirstStatus:
     """When the page showed its status, in seconds of the wall clock."""
 
     shown_at: float
-    observed: bool  # noted by the observer in the page; else bounded by two polls
+    how: str  # "first paint", "observed" or "polled"
     poll_window: float  # for a polled moment: how long before shown_at it may have come
     navigation_start: float
 
@@ -95,8 +104,8 @@ class StartedApp(App):
     launcher and with pageLoadStrategy "none", so the first status can be watched while the page
     loads. After the start: pid (the program's process) and start_up."""
 
-    def __init__(self, name, program):
-        super().__init__(name)
+    def __init__(self, name, program, keep_folders=False, after=None):
+        super().__init__(name, keep_folders=keep_folders, after=after)
         self.program = Path(program)
 
     def capabilities(self):
@@ -139,6 +148,7 @@ class StartedApp(App):
     def watch_first_status(self):
         deadline = time.monotonic() + PAGE_TIMEOUT
         last_unshown = None  # wall clock, ms, of the last poll that saw no status (in any document)
+        found = None  # the poll that first saw the status
         last_seen = "no answer yet"
         while time.monotonic() < deadline:
             try:
@@ -147,14 +157,28 @@ class StartedApp(App):
                 last_seen = str(error)
                 continue
             last_seen = repr(state)
-            if state["shown"]:
-                navigation_start = state["navigationStart"]
-                if state["shownAt"] is not None:
-                    return FirstStatus(state["shownAt"] / 1000, True, 0.0, navigation_start / 1000)
-                # Not shown before its own document's navigation started, nor at the last poll.
-                earliest = navigation_start if last_unshown is None else max(navigation_start, last_unshown)
-                return FirstStatus(state["now"] / 1000, False, (state["now"] - earliest) / 1000, navigation_start / 1000)
-            last_unshown = state["now"]
-            if state["watched"]:
+            if state["shown"] and found is None:
+                found = state
+            if found is not None and state["firstPaint"] is not None:
+                return shown_moment(found, state, last_unshown)
+            if not state["shown"]:
+                last_unshown = state["now"]
+            if state["watched"] or found is not None:
                 time.sleep(WATCHED_POLL_SECONDS)
         raise WaitTimeout(f"waited {PAGE_TIMEOUT:g} s for the first status shown; last: {last_seen}")
+
+
+def shown_moment(found, painted, last_unshown):
+    """The first status shown, from the poll that found the status and a later poll (or the
+    same) that knows the first contentful paint; times in ms of the wall clock."""
+    navigation_start = found["navigationStart"] / 1000
+    first_paint = painted["firstPaint"]
+    if found["firstPaint"] is None:  # in the document before anything was painted
+        return FirstStatus(first_paint / 1000, "first paint", 0.0, navigation_start)
+    # The observer's note may come only in a later poll.
+    if painted["shownAt"] is not None:
+        return FirstStatus(max(first_paint, painted["shownAt"]) / 1000, "observed", 0.0, navigation_start)
+    # Not shown before its own document's navigation started, nor at the last poll.
+    earliest = found["navigationStart"] if last_unshown is None else max(found["navigationStart"], last_unshown)
+    return FirstStatus(max(first_paint, found["now"]) / 1000, "polled", (found["now"] - earliest) / 1000,
+                       navigation_start)
