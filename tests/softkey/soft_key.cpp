@@ -7,8 +7,11 @@
 #include "softkey/authenticator_config.hpp"
 #include "softkey/client_pin.hpp"
 #include "softkey/credential_management.hpp"
+#include "softkey/credential_sealing.hpp"
+#include "softkey/get_assertion.hpp"
 #include "softkey/info_encoding.hpp"
 #include "softkey/key_packets.hpp"
+#include "softkey/make_credential.hpp"
 #include "softkey/u2f_messages.hpp"
 
 namespace softkey {
@@ -37,6 +40,13 @@ SoftKey::SoftKey(KeyConfig config, qvd::Clock& clock)
     reply.insert(reply.end(), info.begin(), info.end());
     return reply;
   });
+  ctap_.set(kCtapMakeCredential, [this](std::span<const std::uint8_t> parameters) {
+    return make_credential(authenticator_, parameters);
+  });
+  ctap_.set(kCtapGetAssertion, [this](std::span<const std::uint8_t> parameters) {
+    return get_assertion(authenticator_, parameters);
+  });
+  ctap_.set(kCtapGetNextAssertion, [this](std::span<const std::uint8_t>) { return get_next_assertion(authenticator_); });
   const Capabilities& capabilities = authenticator_.capabilities;
   if (capabilities.client_pin) {
     ctap_.set(kCtapClientPin, [this](std::span<const std::uint8_t> parameters) {
@@ -78,7 +88,9 @@ void SoftKey::receive_init_packet(std::uint32_t cid, const Report& report) {
   if (!allocated) return send_error(cid, kErrInvalidChannel);
   if (command == kCmdCancel) return handle_cancel(cid);
   // One transaction at a time: other channels wait, and so does this one until its reply is out.
-  if (ram_.waiting || (ram_.incoming && ram_.incoming->cid != cid)) return send_error(cid, kErrChannelBusy);
+  if (ram_.waiting || ram_.touch_wait || (ram_.incoming && ram_.incoming->cid != cid)) {
+    return send_error(cid, kErrChannelBusy);
+  }
   if (ram_.incoming) {
     // A new request while the previous one still lacks packets: the host lost its place.
     ram_.incoming.reset();
@@ -120,6 +132,7 @@ void SoftKey::handle_init(std::uint32_t cid, std::span<const std::uint8_t> nonce
     // Resynchronisation: whatever the channel had under way is abandoned.
     if (ram_.incoming && ram_.incoming->cid == cid) ram_.incoming.reset();
     if (ram_.waiting && ram_.waiting->cid == cid) ram_.waiting.reset();
+    if (ram_.touch_wait && ram_.touch_wait->cid == cid) ram_.touch_wait.reset();
   }
   messages_.push_back({cid, kCmdInit, std::vector<std::uint8_t>(nonce.begin(), nonce.end())});
 
@@ -142,11 +155,17 @@ void SoftKey::handle_cancel(std::uint32_t cid) {
     ram_.waiting.reset();
     send_reply(cid, kCmdCbor, Reply{kCmdCbor, {kCtap2ErrKeepaliveCancel}});
   }
+  if (ram_.touch_wait && ram_.touch_wait->cid == cid) {
+    ram_.touch_wait.reset();
+    send_reply(cid, kCmdCbor, Reply{kCmdCbor, {kCtap2ErrKeepaliveCancel}});
+  }
 }
 
 void SoftKey::complete_message(IncomingMessage message) {
   messages_.push_back({message.cid, message.command, message.data});
-  Reply reply = answer(message.command, message.data);
+  std::optional<Reply> answered = answer(message.cid, message.command, message.data);
+  if (!answered) return;
+  Reply& reply = *answered;
   if (delay_ && delay_->on_command == message.command) {
     const time_point now = clock_.now();
     const auto keepalive = message.command == kCmdCbor ? delay_->keepalive : KeepaliveStatus::None;
@@ -158,25 +177,53 @@ void SoftKey::complete_message(IncomingMessage message) {
   send_reply(message.cid, message.command, reply);
 }
 
-SoftKey::Reply SoftKey::answer(std::uint8_t command, std::span<const std::uint8_t> payload) {
+std::optional<SoftKey::Reply> SoftKey::answer(std::uint32_t cid, std::uint8_t command,
+                                              std::span<const std::uint8_t> payload) {
   const Reply invalid_command{kCmdError, {kErrInvalidCmd}};
   switch (command) {
     case kCmdPing:
-      return {kCmdPing, std::vector<std::uint8_t>(payload.begin(), payload.end())};
+      return Reply{kCmdPing, std::vector<std::uint8_t>(payload.begin(), payload.end())};
     case kCmdMsg:
       if (config_.has_capability(kCapNmsg)) return invalid_command;
-      return {kCmdMsg, answer_u2f_apdu(authenticator_, payload)};
+      return Reply{kCmdMsg, answer_u2f_apdu(authenticator_, payload)};
     case kCmdCbor:
       if (!config_.has_capability(kCapCbor)) return invalid_command;
-      ++authenticator_.ram.ctap_requests;
-      return {kCmdCbor, ctap_.respond(payload)};
+      return answer_cbor(cid, payload);
     case kCmdWink:
       if (!config_.has_capability(kCapWink)) return invalid_command;
       ++winks_;
-      return {kCmdWink, {}};
+      return Reply{kCmdWink, {}};
     default:
       return invalid_command;
   }
+}
+
+std::optional<SoftKey::Reply> SoftKey::answer_cbor(std::uint32_t cid, std::span<const std::uint8_t> payload) {
+  ++authenticator_.ram.ctap_requests;
+  // Some keys report 0, meaning no limit of their own.
+  const auto largest = authenticator_.capabilities.max_message_size.value_or(0);
+  if (largest > 0 && payload.size() > largest) return Reply{kCmdCbor, {kCtap2ErrRequestTooLarge}};
+  CtapAnswer answer = ctap_.respond(payload);
+  if (!answer.on_touch) return Reply{kCmdCbor, std::move(answer.reply)};
+  // A touch made before the request counts, as a key latches it for a moment.
+  const time_point now = clock_.now();
+  if (authenticator_.presence.take(now)) return Reply{kCmdCbor, answer.on_touch()};
+  ram_.touch_wait = TouchWait{cid, std::move(answer.on_touch), answer.timeout_status, now + config_.touch_timeout,
+                              now + kKeepaliveInterval};
+  return std::nullopt;
+}
+
+void SoftKey::continue_touch_wait(time_point due) {
+  const bool touched = authenticator_.presence.take(due);
+  if (!touched && due < ram_.touch_wait->gives_up_at) {
+    emit(keepalive_packet(ram_.touch_wait->cid, KeepaliveStatus::UpNeeded));
+    ram_.touch_wait->next_keepalive += kKeepaliveInterval;
+    return;
+  }
+  TouchWait done = std::move(*ram_.touch_wait);
+  ram_.touch_wait.reset();
+  const std::vector<std::uint8_t> reply = touched ? done.on_touch() : std::vector<std::uint8_t>{done.timeout_status};
+  send_reply(done.cid, kCmdCbor, Reply{kCmdCbor, reply});
 }
 
 void SoftKey::send_error(std::uint32_t cid, std::uint8_t code) { emit(error_packet(cid, code)); }
@@ -257,7 +304,12 @@ void SoftKey::run_due() {
       send_error(cid, kErrMsgTimeout);
       continue;
     }
-    // A message under way and a waiting reply never overlap: the key is busy with one of them.
+    // A message under way, a waiting reply and a wait for a touch never overlap: the key is busy
+    // with one of them.
+    if (ram_.touch_wait) {
+      continue_touch_wait(*due);
+      continue;
+    }
     WaitingReply& waiting = *ram_.waiting;
     if (waiting.keepalive != KeepaliveStatus::None && waiting.next_keepalive == *due &&
         waiting.next_keepalive < waiting.reply_at) {
@@ -277,6 +329,10 @@ std::optional<SoftKey::time_point> SoftKey::next_due() const {
     if (!due || at < *due) due = at;
   };
   if (ram_.incoming) consider(ram_.incoming->last_packet + config_.message_timeout);
+  if (ram_.touch_wait) {
+    consider(std::min(ram_.touch_wait->next_keepalive, ram_.touch_wait->gives_up_at));
+    if (const auto touch = authenticator_.presence.next_touch()) consider(*touch);
+  }
   if (ram_.waiting) {
     consider(ram_.waiting->reply_at);
     if (ram_.waiting->keepalive != KeepaliveStatus::None && ram_.waiting->next_keepalive < ram_.waiting->reply_at) {
@@ -306,8 +362,17 @@ void SoftKey::touches_at(const std::vector<time_point>& times) {
   for (const time_point at : times) authenticator_.presence.touch_at(at);
 }
 
+std::vector<std::uint8_t> SoftKey::add_credential(const std::string& rp_id, std::int64_t algorithm, bool hmac_secret) {
+  return seal_credential(authenticator_.stored.key_wrapping_secret, sha256(bytes_of(rp_id)), algorithm, hmac_secret).id;
+}
+
 ResidentCredential SoftKey::add_resident_credential(ResidentCredential credential) {
-  if (credential.credential_id.empty()) credential.credential_id = random_bytes(16);
+  if (credential.credential_id.empty()) {
+    const SealedCredential sealed =
+        seal_credential(authenticator_.stored.key_wrapping_secret, sha256(bytes_of(credential.rp_id)), kCoseEs256, false);
+    credential.credential_id = sealed.id;
+    if (!credential.public_key) credential.public_key = sealed.key.cose_key();
+  }
   if (!credential.public_key) credential.public_key = EcKey::generate().cose_key(kCoseEs256);
   authenticator_.stored.credentials.push_back(credential);
   return credential;

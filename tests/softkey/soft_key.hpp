@@ -19,17 +19,31 @@
 //   pin_retries, uv_retries            starting counters (8 each)
 //   discoverable_capacity              room for discoverable credentials (25)
 //   u2f_register_needs_p1_zero         U2F register with P1 other than 0x00 answers 0x6A86
+//   attestation                        of new credentials: packed with the test root's chain
+//                                      (attestation_certificate.hpp), packed self, or none
+//   omits_credential_of_single_allowed_id   assertions leave the credential out when the allow
+//                                      list held one id, as some keys do
+//   touch_timeout, touch_timeout_status     how long a CTAP2 request waits for a touch (30 s)
+//                                      and what it answers then (0x2F)
 //   getInfo members as starting state: options alwaysUv, uv (built-in UV; true: set up),
 //   authnrCfg, setMinPINLength, pinUvAuthToken, credMgmt / credentialMgmtPreview; members
 //   forcePINChange, minPINLength, pinUvAuthProtocols (the protocols the key takes: 1, 2 or both),
-//   remainingDiscoverableCredentials, maxRPIDsForSetMinPINLength.
+//   remainingDiscoverableCredentials, maxRPIDsForSetMinPINLength; for credentials: algorithms
+//   (ES256 and EdDSA are made; ES256 alone when none are listed), options rk and
+//   makeCredUvNotRqd, extensions hmac-secret, maxMsgSize (a longer CTAP2 message answers
+//   CTAP2_ERR_REQUEST_TOO_LARGE), maxCredentialCountInList (a longer list answers
+//   CTAP2_ERR_LIMIT_EXCEEDED), maxCredentialIdLength (longer ids are passed over), the AAGUID.
 // The key's getInfo then follows its state: clientPin, alwaysUv, makeCredUvNotRqd, credMgmt,
 // credentialMgmtPreview, forcePINChange, minPINLength, remainingDiscoverableCredentials and U2F_V2
 // (gone while alwaysUv is on) report what is true now. Raw fixture replies are sent unchanged.
 //
 // On a key, while it runs:
 //   touch(), touch_after(ms), touches_at({t...})   user presence on the key's clock; one touch
-//       serves one request that needs it; without one U2F answers 0x6985 and the host polls
+//       serves one request that needs it; without one U2F answers 0x6985 and the host polls,
+//       while a CTAP2 request waits with keep-alives (UPNEEDED) until a touch comes, the wait
+//       ends (touch_timeout_status) or CTAPHID_CANCEL ends it (0x2D, nothing done)
+//   add_credential(rp_id, algorithm, hmac_secret)  a non-resident credential as makeCredential
+//       makes it (ES256 or EdDSA); returns its id, which is all there is of it
 //   add_resident_credential({rp_id, rp_name, user_id, user_name, user_display_name,
 //       credential_id, public_key, cred_protect})   names are bytes, sent as CBOR text strings
 //       unchanged, so long and invalid UTF-8 names go out as a broken key sends them
@@ -42,12 +56,15 @@
 //   ctap_log()     every CTAP2 request: command byte, parameter bytes as received, decoded()
 //   messages()     every CTAPHID message (U2F APDUs are the payloads of kCmdMsg)
 //   stored()       PIN (hash, length), retries, forcePINChange, minimum PIN length and its RP ids,
-//                  alwaysUv, credentials, U2F counter
+//                  alwaysUv, credentials, U2F counter, signature counter of credentials
+//   attestation_root_certificate()   the root every key's attestation chains to
 //   pin_auth_blocked()   three wrong PINs in a row since power-up
 //
 // What the key answers is described where each part lives: client_pin.hpp (PIN protocols 1 and
-// 2, retries, tokens and permissions), authenticator_config.hpp, credential_management.hpp,
-// u2f_messages.hpp; authenticator.hpp splits stored state from RAM state.
+// 2, retries, tokens and permissions), make_credential.hpp and get_assertion.hpp (with the orders
+// of checks of CTAP 2.0 and 2.1 keys), hmac_secret_extension.hpp, authenticator_config.hpp,
+// credential_management.hpp, u2f_messages.hpp; authenticator.hpp splits stored state from RAM
+// state.
 
 #include <chrono>
 #include <cstdint>
@@ -122,9 +139,13 @@ class SoftKey {
   void touch_after(std::chrono::milliseconds delay);
   void touches_at(const std::vector<time_point>& times);
 
-  // Stores a discoverable credential as if it had been made on the key; returns it as stored
-  // (credential id and public key filled in when left empty).
+  // Stores a discoverable credential as if it had been made on the key (ES256, without
+  // hmac-secret); returns it as stored (credential id and public key filled in when left empty).
   ResidentCredential add_resident_credential(ResidentCredential credential);
+  // A non-resident credential for `rp_id` as makeCredential makes it (credential_sealing.hpp);
+  // returns its id. Nothing is stored: the id alone is the credential.
+  std::vector<std::uint8_t> add_credential(const std::string& rp_id, std::int64_t algorithm = kCoseEs256,
+                                           bool hmac_secret = false);
   // enumerateCredentialsBegin for the relying party `rp_id` answers `status` from now on.
   void fail_credential_enumeration(const std::string& rp_id, std::uint8_t status);
   // The next `times` U2F requests with instruction `ins` are answered with `status_word` alone.
@@ -158,6 +179,14 @@ class SoftKey {
     KeepaliveStatus keepalive = KeepaliveStatus::None;
     time_point next_keepalive;
   };
+  // A CTAP2 request waiting for the user's touch.
+  struct TouchWait {
+    std::uint32_t cid = 0;
+    CtapAnswer::AfterTouch on_touch;
+    std::uint8_t timeout_status = 0;
+    time_point gives_up_at;
+    time_point next_keepalive;
+  };
   struct Delay {
     std::chrono::milliseconds duration{0};
     KeepaliveStatus keepalive = KeepaliveStatus::None;
@@ -168,6 +197,7 @@ class SoftKey {
     std::set<std::uint32_t> channels;
     std::optional<IncomingMessage> incoming;
     std::optional<WaitingReply> waiting;
+    std::optional<TouchWait> touch_wait;
     std::deque<Report> output;
     std::optional<std::uint32_t> foreign_cid;
     time_point powered_up_at;
@@ -178,7 +208,11 @@ class SoftKey {
   void handle_init(std::uint32_t cid, std::span<const std::uint8_t> nonce);
   void handle_cancel(std::uint32_t cid);
   void complete_message(IncomingMessage message);
-  Reply answer(std::uint8_t command, std::span<const std::uint8_t> payload);
+  // The reply to a message; none while the request waits for a touch.
+  std::optional<Reply> answer(std::uint32_t cid, std::uint8_t command, std::span<const std::uint8_t> payload);
+  std::optional<Reply> answer_cbor(std::uint32_t cid, std::span<const std::uint8_t> payload);
+  // Goes on with the request waiting for a touch at `due`: the touch, a keep-alive or the end.
+  void continue_touch_wait(time_point due);
   void send_reply(std::uint32_t cid, std::uint8_t request_command, const Reply& reply);
   void send_error(std::uint32_t cid, std::uint8_t code);
   void emit(const Report& report) { ram_.output.push_back(report); }

@@ -3,6 +3,7 @@
 // latched until a request that needs user presence takes it; one touch serves one request.
 // The latch is RAM: touches made before a power-up are lost with it.
 
+#include <optional>
 #include <set>
 
 #include "qvd/clock.hpp"
@@ -19,6 +20,11 @@ class UserPresence {
     if (touches_.empty() || *touches_.begin() > now) return false;
     touches_.erase(touches_.begin());
     return true;
+  }
+  // The earliest touch not yet taken, made or still to come.
+  std::optional<time_point> next_touch() const {
+    if (touches_.empty()) return std::nullopt;
+    return *touches_.begin();
   }
   void power_up(time_point now) { touches_.erase(touches_.begin(), touches_.lower_bound(now)); }
 
