@@ -33,12 +33,13 @@ Bytes aaguid_of(const Value& info) {
   return aaguid != nullptr && aaguid->as_bytes() != nullptr ? *aaguid->as_bytes() : Bytes{};
 }
 
+// The factory state with what the configuration presets on top: a PIN, retry counters and the
+// settings its getInfo starts with.
 StoredState initial_state(const KeyConfig& config, const Value& info) {
   const Value* options = info.find(4);
-  StoredState stored{.attestation_key = EcKey::generate()};
-  stored.attestation_certificate =
-      issue_attestation_certificate(stored.attestation_key, aaguid_of(info), config.serial);
-  stored.key_wrapping_secret = random_bytes(32);
+  EcKey attestation_key = EcKey::generate();
+  Bytes certificate = issue_attestation_certificate(attestation_key, aaguid_of(info), config.serial);
+  StoredState stored = factory_state(std::move(attestation_key), std::move(certificate));
   const std::optional<std::string> pin =
       config.pin ? config.pin
                  : (option(options, "clientPin") == true ? std::optional<std::string>(kDefaultPin) : std::nullopt);
@@ -74,6 +75,13 @@ void read_credential_capabilities(const Value& info, Capabilities& capabilities)
 }
 
 }  // namespace
+
+StoredState factory_state(EcKey attestation_key, Bytes attestation_certificate) {
+  StoredState stored{.attestation_key = std::move(attestation_key),
+                     .attestation_certificate = std::move(attestation_certificate)};
+  stored.key_wrapping_secret = random_bytes(32);
+  return stored;
+}
 
 bool Capabilities::supports_protocol(std::uint64_t number) const {
   return std::find(pin_protocols.begin(), pin_protocols.end(), number) != pin_protocols.end();

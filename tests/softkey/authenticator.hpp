@@ -85,6 +85,11 @@ struct StoredState {
   Bytes attestation_certificate;
 };
 
+// What a key stores when it leaves the factory, and again after a reset: fresh secrets, no PIN,
+// no credentials, every setting at its default. The attestation key and its certificate were
+// put in at the factory and survive a reset.
+StoredState factory_state(EcKey attestation_key, Bytes attestation_certificate);
+
 struct PinUvAuthToken {
   Bytes value;
   std::uint8_t protocol = 0;

@@ -15,26 +15,6 @@
 
 namespace softkey {
 
-// What a handler answers: its reply at once, or a wait for the user's touch. While the key waits
-// it sends keep-alives (UPNEEDED); a touch makes the reply with `on_touch`, no touch within the
-// key's wait gets `timeout_status`, and CTAPHID_CANCEL ends the wait with
-// CTAP2_ERR_KEEPALIVE_CANCEL and nothing of `on_touch` done.
-struct CtapAnswer {
-  using AfterTouch = std::function<std::vector<std::uint8_t>()>;
-
-  CtapAnswer(std::vector<std::uint8_t> reply_now) : reply(std::move(reply_now)) {}
-  static CtapAnswer after_touch(AfterTouch then, std::uint8_t timeout_status) {
-    CtapAnswer answer({});
-    answer.on_touch = std::move(then);
-    answer.timeout_status = timeout_status;
-    return answer;
-  }
-
-  std::vector<std::uint8_t> reply;
-  AfterTouch on_touch;
-  std::uint8_t timeout_status = 0;
-};
-
 struct CtapRequest {
   std::uint8_t command = 0;
   std::vector<std::uint8_t> parameters;  // the CBOR after the command byte, as received
@@ -43,9 +23,25 @@ struct CtapRequest {
   bool operator==(const CtapRequest&) const = default;
 };
 
+// A request the key answers only once the user acts on it (SoftKey keeps the wait): a touch
+// runs `on_touch`, which does the work and gives the reply; a denial, the key's touch time-out
+// (answered `timeout_status`) or a CTAPHID_CANCEL ends the wait with nothing done.
+struct TouchWait {
+  std::function<std::vector<std::uint8_t>()> on_touch;
+  std::uint8_t timeout_status = kCtap2ErrUserActionTimeout;
+};
+
+// What a handler answers: the reply message (status byte first) at once, or a wait for a touch.
+struct CtapAnswer {
+  CtapAnswer(std::vector<std::uint8_t> message) : reply(std::move(message)) {}  // NOLINT: most handlers answer at once
+  CtapAnswer(TouchWait touch_wait) : wait(std::move(touch_wait)) {}               // NOLINT
+  std::vector<std::uint8_t> reply;
+  std::optional<TouchWait> wait;
+};
+
 class CtapCommands {
  public:
-  // Takes the request's parameters; answers the reply message (status byte first), or a wait.
+  // Takes the request's parameters.
   using Handler = std::function<CtapAnswer(std::span<const std::uint8_t> parameters)>;
 
   void set(std::uint8_t command, Handler handler);

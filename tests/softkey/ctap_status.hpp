@@ -10,6 +10,7 @@ inline constexpr std::uint8_t kCtapMakeCredential = 0x01;
 inline constexpr std::uint8_t kCtapGetAssertion = 0x02;
 inline constexpr std::uint8_t kCtapGetInfo = 0x04;
 inline constexpr std::uint8_t kCtapClientPin = 0x06;
+inline constexpr std::uint8_t kCtapReset = 0x07;
 inline constexpr std::uint8_t kCtapGetNextAssertion = 0x08;
 inline constexpr std::uint8_t kCtapCredentialManagement = 0x0A;
 inline constexpr std::uint8_t kCtapAuthenticatorConfig = 0x0D;

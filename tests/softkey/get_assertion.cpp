@@ -179,16 +179,13 @@ class GetAssertion : public std::enable_shared_from_this<GetAssertion> {
   CtapAnswer after_touch() {
     if (user_.uses_built_in_uv()) {
       if (const std::uint8_t status = user_.check_uv_retries()) return status_reply(status);
-      return CtapAnswer::after_touch(
-          [self = shared_from_this()] {
-            if (const std::uint8_t status = self->user_.match_built_in_uv()) return status_reply(status);
-            return self->respond();
-          },
-          key_.config.touch_timeout_status);
+      return TouchWait{[self = shared_from_this()] {
+        if (const std::uint8_t status = self->user_.match_built_in_uv()) return status_reply(status);
+        return self->respond();
+      }};
     }
     if (!user_present()) return respond();
-    return CtapAnswer::after_touch([self = shared_from_this()] { return self->respond(); },
-                                   key_.config.touch_timeout_status);
+    return TouchWait{[self = shared_from_this()] { return self->respond(); }};
   }
 
   std::vector<std::uint8_t> respond() {

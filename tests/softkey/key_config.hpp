@@ -94,6 +94,9 @@ struct KeyConfig {
   bool reads_with_report_id = false;
   // How long the key waits for the next continuation packet of a request.
   std::chrono::milliseconds message_timeout{500};
+  // How long a request that needs a touch waits for one before it answers
+  // CTAP2_ERR_USER_ACTION_TIMEOUT.
+  std::chrono::milliseconds touch_timeout{30000};
 
   // The key's state as it comes from the factory, or as a test presets it. getInfo gives the rest:
   // clientPin true (a PIN is set: `pin`, else kDefaultPin), alwaysUv, forcePINChange and
@@ -118,10 +121,6 @@ struct KeyConfig {
   Attestation attestation = Attestation::Packed;
   // An assertion leaves out the credential when the allow list held exactly one id, as some keys do.
   bool omits_credential_of_single_allowed_id = false;
-  // How long a request waits for a touch, and what it answers when none comes: keys send
-  // CTAP2_ERR_USER_ACTION_TIMEOUT, some CTAP2_ERR_ACTION_TIMEOUT or CTAP2_ERR_OPERATION_DENIED.
-  std::chrono::milliseconds touch_timeout{30000};
-  std::uint8_t touch_timeout_status = 0x2F;
 
   bool has_capability(std::uint8_t flag) const { return (capabilities & flag) != 0; }
   // The same key with `pin` set (and getInfo's clientPin option true).

@@ -157,8 +157,7 @@ class MakeCredential : public std::enable_shared_from_this<MakeCredential> {
   }
 
   CtapAnswer excluded_after_touch() const {
-    return CtapAnswer::after_touch([] { return status_reply(kCtap2ErrCredentialExcluded); },
-                                   kCtap2ErrCredentialExcluded);
+    return TouchWait{[] { return status_reply(kCtap2ErrCredentialExcluded); }, kCtap2ErrCredentialExcluded};
   }
 
   // The user's touch, or built-in UV at it (which shows presence too), then the exclude list
@@ -166,17 +165,14 @@ class MakeCredential : public std::enable_shared_from_this<MakeCredential> {
   CtapAnswer after_touch() {
     if (!user_.uses_built_in_uv()) {
       if (excluded()) return excluded_after_touch();
-      return CtapAnswer::after_touch([self = shared_from_this()] { return self->make(); },
-                                     key_.config.touch_timeout_status);
+      return TouchWait{[self = shared_from_this()] { return self->make(); }};
     }
     if (const std::uint8_t status = user_.check_uv_retries()) return status_reply(status);
-    return CtapAnswer::after_touch(
-        [self = shared_from_this()] {
-          if (const std::uint8_t status = self->user_.match_built_in_uv()) return status_reply(status);
-          if (self->excluded()) return status_reply(kCtap2ErrCredentialExcluded);
-          return self->make();
-        },
-        key_.config.touch_timeout_status);
+    return TouchWait{[self = shared_from_this()] {
+      if (const std::uint8_t status = self->user_.match_built_in_uv()) return status_reply(status);
+      if (self->excluded()) return status_reply(kCtap2ErrCredentialExcluded);
+      return self->make();
+    }};
   }
 
   std::vector<std::uint8_t> make() {

@@ -8,6 +8,7 @@
 #include "softkey/client_pin.hpp"
 #include "softkey/credential_management.hpp"
 #include "softkey/credential_sealing.hpp"
+#include "softkey/factory_reset.hpp"
 #include "softkey/get_assertion.hpp"
 #include "softkey/info_encoding.hpp"
 #include "softkey/key_packets.hpp"
@@ -63,6 +64,9 @@ SoftKey::SoftKey(KeyConfig config, qvd::Clock& clock)
       return credential_management(authenticator_, parameters);
     });
   }
+  ctap_.set(kCtapReset, [this](std::span<const std::uint8_t>) {
+    return factory_reset(authenticator_, clock_.now() - ram_.powered_up_at);
+  });
 }
 
 void SoftKey::receive(const Report& report) {
@@ -88,9 +92,7 @@ void SoftKey::receive_init_packet(std::uint32_t cid, const Report& report) {
   if (!allocated) return send_error(cid, kErrInvalidChannel);
   if (command == kCmdCancel) return handle_cancel(cid);
   // One transaction at a time: other channels wait, and so does this one until its reply is out.
-  if (ram_.waiting || ram_.touch_wait || (ram_.incoming && ram_.incoming->cid != cid)) {
-    return send_error(cid, kErrChannelBusy);
-  }
+  if (ram_.waiting || (ram_.incoming && ram_.incoming->cid != cid)) return send_error(cid, kErrChannelBusy);
   if (ram_.incoming) {
     // A new request while the previous one still lacks packets: the host lost its place.
     ram_.incoming.reset();
@@ -132,7 +134,6 @@ void SoftKey::handle_init(std::uint32_t cid, std::span<const std::uint8_t> nonce
     // Resynchronisation: whatever the channel had under way is abandoned.
     if (ram_.incoming && ram_.incoming->cid == cid) ram_.incoming.reset();
     if (ram_.waiting && ram_.waiting->cid == cid) ram_.waiting.reset();
-    if (ram_.touch_wait && ram_.touch_wait->cid == cid) ram_.touch_wait.reset();
   }
   messages_.push_back({cid, kCmdInit, std::vector<std::uint8_t>(nonce.begin(), nonce.end())});
 
@@ -155,17 +156,25 @@ void SoftKey::handle_cancel(std::uint32_t cid) {
     ram_.waiting.reset();
     send_reply(cid, kCmdCbor, Reply{kCmdCbor, {kCtap2ErrKeepaliveCancel}});
   }
-  if (ram_.touch_wait && ram_.touch_wait->cid == cid) {
-    ram_.touch_wait.reset();
-    send_reply(cid, kCmdCbor, Reply{kCmdCbor, {kCtap2ErrKeepaliveCancel}});
-  }
 }
 
 void SoftKey::complete_message(IncomingMessage message) {
   messages_.push_back({message.cid, message.command, message.data});
-  std::optional<Reply> answered = answer(message.cid, message.command, message.data);
-  if (!answered) return;
-  Reply& reply = *answered;
+  Reply reply = answer(message.command, message.data);
+  if (reply.touch_wait) {
+    // Unless the user acts first, the key gives up when its touch time-out has passed.
+    const time_point now = clock_.now();
+    ram_.waiting = WaitingReply{message.cid,
+                                message.command,
+                                Reply{kCmdCbor, {reply.touch_wait->timeout_status}, std::nullopt},
+                                now + config_.touch_timeout,
+                                KeepaliveStatus::UpNeeded,
+                                now + kKeepaliveInterval,
+                                std::move(reply.touch_wait)};
+    // A touch latched before the request serves it at once.
+    settle_touch_wait(now);
+    return;
+  }
   if (delay_ && delay_->on_command == message.command) {
     const time_point now = clock_.now();
     const auto keepalive = message.command == kCmdCbor ? delay_->keepalive : KeepaliveStatus::None;
@@ -177,53 +186,32 @@ void SoftKey::complete_message(IncomingMessage message) {
   send_reply(message.cid, message.command, reply);
 }
 
-std::optional<SoftKey::Reply> SoftKey::answer(std::uint32_t cid, std::uint8_t command,
-                                              std::span<const std::uint8_t> payload) {
+SoftKey::Reply SoftKey::answer(std::uint8_t command, std::span<const std::uint8_t> payload) {
   const Reply invalid_command{kCmdError, {kErrInvalidCmd}};
   switch (command) {
     case kCmdPing:
-      return Reply{kCmdPing, std::vector<std::uint8_t>(payload.begin(), payload.end())};
+      return {kCmdPing, std::vector<std::uint8_t>(payload.begin(), payload.end())};
     case kCmdMsg:
       if (config_.has_capability(kCapNmsg)) return invalid_command;
-      return Reply{kCmdMsg, answer_u2f_apdu(authenticator_, payload)};
-    case kCmdCbor:
+      return {kCmdMsg, answer_u2f_apdu(authenticator_, payload)};
+    case kCmdCbor: {
       if (!config_.has_capability(kCapCbor)) return invalid_command;
-      return answer_cbor(cid, payload);
+      ++authenticator_.ram.ctap_requests;
+      // Some keys report a maxMsgSize of 0, meaning no limit of their own.
+      if (const auto largest = authenticator_.capabilities.max_message_size.value_or(0);
+          largest > 0 && payload.size() > largest) {
+        return {kCmdCbor, {kCtap2ErrRequestTooLarge}, std::nullopt};
+      }
+      CtapAnswer answered = ctap_.respond(payload);
+      return {kCmdCbor, std::move(answered.reply), std::move(answered.wait)};
+    }
     case kCmdWink:
       if (!config_.has_capability(kCapWink)) return invalid_command;
       ++winks_;
-      return Reply{kCmdWink, {}};
+      return {kCmdWink, {}};
     default:
       return invalid_command;
   }
-}
-
-std::optional<SoftKey::Reply> SoftKey::answer_cbor(std::uint32_t cid, std::span<const std::uint8_t> payload) {
-  ++authenticator_.ram.ctap_requests;
-  // Some keys report 0, meaning no limit of their own.
-  const auto largest = authenticator_.capabilities.max_message_size.value_or(0);
-  if (largest > 0 && payload.size() > largest) return Reply{kCmdCbor, {kCtap2ErrRequestTooLarge}};
-  CtapAnswer answer = ctap_.respond(payload);
-  if (!answer.on_touch) return Reply{kCmdCbor, std::move(answer.reply)};
-  // A touch made before the request counts, as a key latches it for a moment.
-  const time_point now = clock_.now();
-  if (authenticator_.presence.take(now)) return Reply{kCmdCbor, answer.on_touch()};
-  ram_.touch_wait = TouchWait{cid, std::move(answer.on_touch), answer.timeout_status, now + config_.touch_timeout,
-                              now + kKeepaliveInterval};
-  return std::nullopt;
-}
-
-void SoftKey::continue_touch_wait(time_point due) {
-  const bool touched = authenticator_.presence.take(due);
-  if (!touched && due < ram_.touch_wait->gives_up_at) {
-    emit(keepalive_packet(ram_.touch_wait->cid, KeepaliveStatus::UpNeeded));
-    ram_.touch_wait->next_keepalive += kKeepaliveInterval;
-    return;
-  }
-  TouchWait done = std::move(*ram_.touch_wait);
-  ram_.touch_wait.reset();
-  const std::vector<std::uint8_t> reply = touched ? done.on_touch() : std::vector<std::uint8_t>{done.timeout_status};
-  send_reply(done.cid, kCmdCbor, Reply{kCmdCbor, reply});
 }
 
 void SoftKey::send_error(std::uint32_t cid, std::uint8_t code) { emit(error_packet(cid, code)); }
@@ -304,13 +292,9 @@ void SoftKey::run_due() {
       send_error(cid, kErrMsgTimeout);
       continue;
     }
-    // A message under way, a waiting reply and a wait for a touch never overlap: the key is busy
-    // with one of them.
-    if (ram_.touch_wait) {
-      continue_touch_wait(*due);
-      continue;
-    }
+    // A message under way and a waiting reply never overlap: the key is busy with one of them.
     WaitingReply& waiting = *ram_.waiting;
+    if (waiting.touch_wait && settle_touch_wait(*due)) continue;
     if (waiting.keepalive != KeepaliveStatus::None && waiting.next_keepalive == *due &&
         waiting.next_keepalive < waiting.reply_at) {
       emit(keepalive_packet(waiting.cid, waiting.keepalive));
@@ -329,17 +313,27 @@ std::optional<SoftKey::time_point> SoftKey::next_due() const {
     if (!due || at < *due) due = at;
   };
   if (ram_.incoming) consider(ram_.incoming->last_packet + config_.message_timeout);
-  if (ram_.touch_wait) {
-    consider(std::min(ram_.touch_wait->next_keepalive, ram_.touch_wait->gives_up_at));
-    if (const auto touch = authenticator_.presence.next_touch()) consider(*touch);
-  }
   if (ram_.waiting) {
     consider(ram_.waiting->reply_at);
     if (ram_.waiting->keepalive != KeepaliveStatus::None && ram_.waiting->next_keepalive < ram_.waiting->reply_at) {
       consider(ram_.waiting->next_keepalive);
     }
+    if (ram_.waiting->touch_wait) {
+      if (const auto answer = authenticator_.presence.next_answer()) consider(*answer);
+    }
   }
   return due;
+}
+
+bool SoftKey::settle_touch_wait(time_point at) {
+  const auto answer = authenticator_.presence.take_answer(at);
+  if (!answer) return false;
+  WaitingReply done = std::move(*ram_.waiting);
+  ram_.waiting.reset();
+  std::vector<std::uint8_t> payload{kCtap2ErrOperationDenied};
+  if (*answer == UserPresence::Answer::Touch) payload = done.touch_wait->on_touch();
+  send_reply(done.cid, done.request_command, Reply{kCmdCbor, std::move(payload), std::nullopt});
+  return true;
 }
 
 std::vector<Report> SoftKey::take_output() {
@@ -357,6 +351,8 @@ void SoftKey::power_cycle() {
 void SoftKey::touch() { authenticator_.presence.touch_at(clock_.now()); }
 
 void SoftKey::touch_after(std::chrono::milliseconds delay) { authenticator_.presence.touch_at(clock_.now() + delay); }
+
+void SoftKey::deny_after(std::chrono::milliseconds delay) { authenticator_.presence.deny_at(clock_.now() + delay); }
 
 void SoftKey::touches_at(const std::vector<time_point>& times) {
   for (const time_point at : times) authenticator_.presence.touch_at(at);

@@ -19,12 +19,12 @@
 //   pin_retries, uv_retries            starting counters (8 each)
 //   discoverable_capacity              room for discoverable credentials (25)
 //   u2f_register_needs_p1_zero         U2F register with P1 other than 0x00 answers 0x6A86
+//   touch_timeout                      how long a request waits for a touch (30 s)
 //   attestation                        of new credentials: packed with the test root's chain
 //                                      (attestation_certificate.hpp), packed self, or none
 //   omits_credential_of_single_allowed_id   assertions leave the credential out when the allow
 //                                      list held one id, as some keys do
-//   touch_timeout, touch_timeout_status     how long a CTAP2 request waits for a touch (30 s)
-//                                      and what it answers then (0x2F)
+//   serial, product, vendor_id, ...    the HID identity the backends list
 //   getInfo members as starting state: options alwaysUv, uv (built-in UV; true: set up),
 //   authnrCfg, setMinPINLength, pinUvAuthToken, credMgmt / credentialMgmtPreview; members
 //   forcePINChange, minPINLength, pinUvAuthProtocols (the protocols the key takes: 1, 2 or both),
@@ -39,9 +39,16 @@
 //
 // On a key, while it runs:
 //   touch(), touch_after(ms), touches_at({t...})   user presence on the key's clock; one touch
-//       serves one request that needs it; without one U2F answers 0x6985 and the host polls,
-//       while a CTAP2 request waits with keep-alives (UPNEEDED) until a touch comes, the wait
-//       ends (touch_timeout_status) or CTAPHID_CANCEL ends it (0x2D, nothing done)
+//       serves one request that needs it; without one U2F answers 0x6985 and the host polls
+//   deny_after(ms)                                 the user refuses the request waiting for a
+//       touch: CTAP2_ERR_OPERATION_DENIED
+//   A CTAP2 request that waits for a touch (authenticatorReset, factory_reset.hpp; makeCredential
+//   and getAssertion) sends UPNEEDED keep-alives until the touch, a denial, touch_timeout
+//   (CTAP2_ERR_USER_ACTION_TIMEOUT, or what the request answers then) or a CTAPHID_CANCEL on its
+//   channel (CTAP2_ERR_KEEPALIVE_CANCEL). A touch made before the request serves it at once. A touch scripted for after a
+//   cancel (a late touch) finds nothing waiting: it would have wiped the key had no cancel come.
+//   Reset is taken only within 10 s of power-up, so a test replugs the key or keeps its clock
+//   there; a wipe gives the key its factory state (no PIN, no credentials, fresh secrets).
 //   add_credential(rp_id, algorithm, hmac_secret)  a non-resident credential as makeCredential
 //       makes it (ES256 or EdDSA); returns its id, which is all there is of it
 //   add_resident_credential({rp_id, rp_name, user_id, user_name, user_display_name,
@@ -51,7 +58,8 @@
 //   answer_u2f(ins, sw, times)                     the next U2F requests of `ins` get `sw` alone
 //   fail_next_uv(times)                            built-in UV attempts that do not match
 //   delay_next_reply(...), inject(ReplyFault)      CTAPHID timing and transport faults
-//   power_cycle() (or SoftHidBackend::replug)      RAM state goes, stored state stays
+//   power_cycle() (or SoftHidBackend::replug)      RAM state goes, stored state stays;
+//       replug(path, new_path) brings the key back at another HID path, as another port does
 // And to check afterwards:
 //   ctap_log()     every CTAP2 request: command byte, parameter bytes as received, decoded()
 //   messages()     every CTAPHID message (U2F APDUs are the payloads of kCmdMsg)
@@ -119,6 +127,8 @@ class SoftKey {
   // and the faults a test ordered stay.
   void power_cycle();
   time_point powered_up_at() const { return ram_.powered_up_at; }
+  // The key now sits at another HID path (plugged into another port).
+  void move_to(std::string path) { config_.path = std::move(path); }
 
   // The next reply to a request of `on_command` (any command but INIT, which is answered at once)
   // comes `delay` later; a CTAPHID_CBOR request gets keep-alives with `keepalive` every 100 ms
@@ -138,6 +148,8 @@ class SoftKey {
   void touch();
   void touch_after(std::chrono::milliseconds delay);
   void touches_at(const std::vector<time_point>& times);
+  // The user refuses the request waiting for a touch (or the next one), `delay` from now.
+  void deny_after(std::chrono::milliseconds delay);
 
   // Stores a discoverable credential as if it had been made on the key (ES256, without
   // hmac-secret); returns it as stored (credential id and public key filled in when left empty).
@@ -162,6 +174,7 @@ class SoftKey {
   struct Reply {
     std::uint8_t command = 0;
     std::vector<std::uint8_t> payload;
+    std::optional<TouchWait> touch_wait;  // the payload comes with the user's touch instead
   };
   struct IncomingMessage {
     std::uint32_t cid = 0;
@@ -178,14 +191,7 @@ class SoftKey {
     time_point reply_at;
     KeepaliveStatus keepalive = KeepaliveStatus::None;
     time_point next_keepalive;
-  };
-  // A CTAP2 request waiting for the user's touch.
-  struct TouchWait {
-    std::uint32_t cid = 0;
-    CtapAnswer::AfterTouch on_touch;
-    std::uint8_t timeout_status = 0;
-    time_point gives_up_at;
-    time_point next_keepalive;
+    std::optional<TouchWait> touch_wait;  // reply_at is then the key's touch time-out
   };
   struct Delay {
     std::chrono::milliseconds duration{0};
@@ -197,7 +203,6 @@ class SoftKey {
     std::set<std::uint32_t> channels;
     std::optional<IncomingMessage> incoming;
     std::optional<WaitingReply> waiting;
-    std::optional<TouchWait> touch_wait;
     std::deque<Report> output;
     std::optional<std::uint32_t> foreign_cid;
     time_point powered_up_at;
@@ -208,13 +213,11 @@ class SoftKey {
   void handle_init(std::uint32_t cid, std::span<const std::uint8_t> nonce);
   void handle_cancel(std::uint32_t cid);
   void complete_message(IncomingMessage message);
-  // The reply to a message; none while the request waits for a touch.
-  std::optional<Reply> answer(std::uint32_t cid, std::uint8_t command, std::span<const std::uint8_t> payload);
-  std::optional<Reply> answer_cbor(std::uint32_t cid, std::span<const std::uint8_t> payload);
-  // Goes on with the request waiting for a touch at `due`: the touch, a keep-alive or the end.
-  void continue_touch_wait(time_point due);
+  Reply answer(std::uint8_t command, std::span<const std::uint8_t> payload);
   void send_reply(std::uint32_t cid, std::uint8_t request_command, const Reply& reply);
   void send_error(std::uint32_t cid, std::uint8_t code);
+  // Ends the touch wait under way when the user touched the key or refused by `at`.
+  bool settle_touch_wait(time_point at);
   void emit(const Report& report) { ram_.output.push_back(report); }
   std::optional<ReplyFault> take_fault(std::uint8_t request_command);
   std::uint32_t allocate_channel();

@@ -13,9 +13,8 @@ bool UserVerification::is_selection_probe() const {
 
 CtapAnswer UserVerification::answer_selection_probe() const {
   const Authenticator* key = &key_;
-  return CtapAnswer::after_touch(
-      [key] { return status_reply(key->stored.pin ? kCtap2ErrPinInvalid : kCtap2ErrPinNotSet); },
-      kCtap2ErrOperationDenied);
+  return TouchWait{[key] { return status_reply(key->stored.pin ? kCtap2ErrPinInvalid : kCtap2ErrPinNotSet); },
+                   kCtap2ErrOperationDenied};
 }
 
 std::uint8_t UserVerification::check_protocol() const {
