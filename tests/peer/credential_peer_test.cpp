@@ -125,22 +125,20 @@ TEST_P(PeerCredentialWithPin, GivesOtherHmacSecretOutputsWithTheUserVerified) {
   EXPECT_NE(hmac_secret(credential.get(), salt, nullptr), verified);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PeerCredential,
-    ::testing::Values(KeyCase{"Ctap21Es256", KeyConfig::ctap21(), nullptr, COSE_ES256},
-                      KeyCase{"Ctap21Es256WithPin", KeyConfig::ctap21(), "1234", COSE_ES256},
-                      KeyCase{"Ctap21EdDsaWithPin", KeyConfig::ctap21(), "1234", COSE_EDDSA},
-                      KeyCase{"Ctap21PreEdDsa", KeyConfig::ctap21_pre(), nullptr, COSE_EDDSA},
-                      KeyCase{"Ctap21PreWithPin", KeyConfig::ctap21_pre(), "1234", COSE_ES256},
-                      KeyCase{"Ctap20", KeyConfig::ctap20(), nullptr, COSE_ES256},
-                      KeyCase{"Ctap20WithPin", KeyConfig::ctap20(), "1234", COSE_ES256}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, PeerCredential,
+                         ::testing::Values(KeyCase{"Ctap21Es256", KeyConfig::ctap21(), nullptr, COSE_ES256},
+                                           KeyCase{"Ctap21Es256WithPin", KeyConfig::ctap21(), "1234", COSE_ES256},
+                                           KeyCase{"Ctap21EdDsaWithPin", KeyConfig::ctap21(), "1234", COSE_EDDSA},
+                                           KeyCase{"Ctap21PreEdDsa", KeyConfig::ctap21_pre(), nullptr, COSE_EDDSA},
+                                           KeyCase{"Ctap21PreWithPin", KeyConfig::ctap21_pre(), "1234", COSE_ES256},
+                                           KeyCase{"Ctap20", KeyConfig::ctap20(), nullptr, COSE_ES256},
+                                           KeyCase{"Ctap20WithPin", KeyConfig::ctap20(), "1234", COSE_ES256}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PeerCredentialWithPin,
-    ::testing::Values(KeyCase{"Ctap21", KeyConfig::ctap21(), "1234", COSE_ES256},
-                      KeyCase{"Ctap21Pre", KeyConfig::ctap21_pre(), "1234", COSE_EDDSA},
-                      KeyCase{"Ctap20", KeyConfig::ctap20(), "1234", COSE_ES256}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, PeerCredentialWithPin,
+                         ::testing::Values(KeyCase{"Ctap21", KeyConfig::ctap21(), "1234", COSE_ES256},
+                                           KeyCase{"Ctap21Pre", KeyConfig::ctap21_pre(), "1234", COSE_EDDSA},
+                                           KeyCase{"Ctap20", KeyConfig::ctap20(), "1234", COSE_ES256}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

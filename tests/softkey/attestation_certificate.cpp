@@ -95,7 +95,7 @@ void add_aaguid(X509* certificate, std::span<const std::uint8_t> aaguid) {
   inner.insert(inner.end(), aaguid.begin(), aaguid.end());
   std::unique_ptr<ASN1_OBJECT, decltype(&ASN1_OBJECT_free)> object(OBJ_txt2obj(kAaguidExtension, 1), ASN1_OBJECT_free);
   std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> value(ASN1_OCTET_STRING_new(),
-                                                                             ASN1_OCTET_STRING_free);
+                                                                              ASN1_OCTET_STRING_free);
   require(object && value && ASN1_OCTET_STRING_set(value.get(), inner.data(), static_cast<int>(inner.size())) == 1);
   std::unique_ptr<X509_EXTENSION, decltype(&X509_EXTENSION_free)> extension(
       X509_EXTENSION_create_by_OBJ(nullptr, object.get(), 0, value.get()), X509_EXTENSION_free);

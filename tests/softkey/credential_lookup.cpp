@@ -10,7 +10,8 @@ std::optional<FoundCredential> find_credential(const Authenticator& key, const s
   if (!sealed) return std::nullopt;
   const auto& credentials = key.stored.credentials;
   const auto resident = std::find_if(credentials.begin(), credentials.end(), [&](const ResidentCredential& stored) {
-    return stored.rp_id == rp_id && std::equal(stored.credential_id.begin(), stored.credential_id.end(), id.begin(), id.end());
+    return stored.rp_id == rp_id &&
+           std::equal(stored.credential_id.begin(), stored.credential_id.end(), id.begin(), id.end());
   });
   FoundCredential found{std::move(*sealed), std::nullopt};
   if (resident != credentials.end()) found.resident = *resident;

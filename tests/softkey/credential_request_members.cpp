@@ -6,7 +6,7 @@
 namespace softkey {
 
 std::variant<std::vector<Bytes>, std::uint8_t> read_credential_list(const Capabilities& capabilities,
-                                                                     const qvd::cbor::Array* list) {
+                                                                    const qvd::cbor::Array* list) {
   std::vector<Bytes> ids;
   if (list == nullptr) return ids;
   const auto& most = capabilities.max_credential_count_in_list;

@@ -19,7 +19,7 @@ namespace softkey {
 // Descriptors of a type other than "public-key", and ids longer than the key's
 // maxCredentialIdLength (no id of its own is), are passed over.
 std::variant<std::vector<Bytes>, std::uint8_t> read_credential_list(const Capabilities& capabilities,
-                                                                     const qvd::cbor::Array* list);
+                                                                    const qvd::cbor::Array* list);
 
 struct RequestOptions {
   std::optional<bool> rk;

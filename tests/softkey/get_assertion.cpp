@@ -192,19 +192,19 @@ class GetAssertion : public std::enable_shared_from_this<GetAssertion> {
     if (found_.empty()) return status_reply(kCtap2ErrNoCredentials);
     if (user_present()) user_.end_token_use();
     const bool single_allowed = request_.allow_list && request_.allowed_ids.size() == 1;
-    auto assertions = std::make_shared<Assertions>(Assertions{
-        .key = key_,
-        .rp_id_hash = sha256(bytes_of(request_.verification.rp_id)),
-        .client_data_hash = request_.verification.client_data_hash,
-        .user_present = user_present(),
-        .user_verified = user_.user_verified(),
-        .with_credential = !(single_allowed && key_.config.omits_credential_of_single_allowed_id),
-        .hmac_secret = std::move(hmac_secret_),
-        .credentials = std::deque<FoundCredential>(found_.begin(), found_.end())});
+    auto assertions = std::make_shared<Assertions>(
+        Assertions{.key = key_,
+                   .rp_id_hash = sha256(bytes_of(request_.verification.rp_id)),
+                   .client_data_hash = request_.verification.client_data_hash,
+                   .user_present = user_present(),
+                   .user_verified = user_.user_verified(),
+                   .with_credential = !(single_allowed && key_.config.omits_credential_of_single_allowed_id),
+                   .hmac_secret = std::move(hmac_secret_),
+                   .credentials = std::deque<FoundCredential>(found_.begin(), found_.end())});
     const std::size_t count = found_.size();
     if (count > 1) {
-      key_.ram.next_assertions = NextAssertions{[assertions] { return assertions->sign_next(std::nullopt); },
-                                                count - 1, key_.ram.ctap_requests, key_.clock.now()};
+      key_.ram.next_assertions = NextAssertions{[assertions] { return assertions->sign_next(std::nullopt); }, count - 1,
+                                                key_.ram.ctap_requests, key_.clock.now()};
     }
     return assertions->sign_next(count > 1 ? std::optional<std::size_t>(count) : std::nullopt);
   }

@@ -189,9 +189,9 @@ class MakeCredential : public std::enable_shared_from_this<MakeCredential> {
     Bytes aaguid = key_.capabilities.aaguid;
     aaguid.resize(kAaguidSize);
     const std::uint8_t flags = kFlagUserPresent | (user_.user_verified() ? kFlagUserVerified : 0);
-    const Bytes data = authenticator_data(rp_id_hash, flags, ++key_.stored.sign_count,
-                                          AttestedCredential{aaguid, credential.id, credential.key.cose_key()},
-                                          extensions);
+    const Bytes data =
+        authenticator_data(rp_id_hash, flags, ++key_.stored.sign_count,
+                           AttestedCredential{aaguid, credential.id, credential.key.cose_key()}, extensions);
     AttestationStatement attestation = attest(key_, credential.key, data, request_.verification.client_data_hash);
     return ok_reply(Value::map({{Value::integer(1), Value::text(std::move(attestation.format))},
                                 {Value::integer(2), Value::bytes(data)},
