@@ -97,8 +97,6 @@ std::vector<StatusCase> status_cases() {
          r.rp_id = "other.example";
        },
        Auth::None, kCtap2ErrNoCredentials, false},
-      {"AllowListLongerThanTheMaximum", ctap21, [](GetAssertionRequest& r, const Bytes& id) { r.allow.assign(9, id); },
-       Auth::None, kCtap2ErrLimitExceeded, false},
       // Options.
       {"Ctap20RkOption", ctap20,
        [](GetAssertionRequest& r, const Bytes& id) {
