@@ -141,4 +141,35 @@ INSTANTIATE_TEST_SUITE_P(Keys, PeerCredentialWithPin,
                                            KeyCase{"Ctap20", KeyConfig::ctap20(), "1234", COSE_ES256}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+peer::Credential make_on(PeerKey& peer, int algorithm) {
+  peer::Credential credential = peer::credential_request(kRpId, {.algorithm = algorithm});
+  peer.key.touch();
+  EXPECT_EQ(fido_dev_make_cred(peer.device.get(), credential.get(), nullptr), FIDO_OK);
+  return credential;
+}
+
+TEST(PeerCredentialShapes, VerifiesSelfAttestation) {
+  KeyConfig config = KeyConfig::ctap21();
+  config.attestation = KeyConfig::Attestation::Self;
+  PeerKey peer(config);
+  ASSERT_EQ(peer.open_status, FIDO_OK);
+  for (const int algorithm : {COSE_ES256, COSE_EDDSA}) {
+    const peer::Credential credential = make_on(peer, algorithm);
+    EXPECT_EQ(fido_cred_x5c_len(credential.get()), 0u);
+    EXPECT_EQ(fido_cred_verify_self(credential.get()), FIDO_OK);
+  }
+}
+
+TEST(PeerCredentialShapes, TakesAnAssertionWithoutItsCredential) {
+  KeyConfig config = KeyConfig::ctap21();
+  config.omits_credential_of_single_allowed_id = true;
+  PeerKey peer(config);
+  ASSERT_EQ(peer.open_status, FIDO_OK);
+  const peer::Credential credential = make_on(peer, COSE_ES256);
+  peer::Assertion assertion = peer::assertion_request(kRpId, {{peer::credential_id(credential.get())}});
+  peer.key.touch();
+  ASSERT_EQ(fido_dev_get_assert(peer.device.get(), assertion.get(), nullptr), FIDO_OK);
+  EXPECT_EQ(peer::verify_assertion(assertion.get(), 0, credential.get()), FIDO_OK);
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // The authenticator behind the key's CTAPHID interface: what it can do (read from its getInfo),
-// what it stores persistently (PIN, retry counters, settings, discoverable credentials, U2F
-// secrets), what it keeps in RAM and loses at power-up (key agreement key, PIN/UV auth token,
-// consecutive wrong PINs, enumerations under way, a latched touch), and the faults a test ordered.
+// what it stores persistently (PIN, retry counters, settings, discoverable credentials, the
+// secret that seals credential ids and U2F key handles, signature counters), what it keeps in RAM
+// and loses at power-up (key agreement key, PIN/UV auth token, consecutive wrong PINs,
+// enumerations and assertions under way, a latched touch), and the faults a test ordered.
 
 #include <cstdint>
 #include <deque>

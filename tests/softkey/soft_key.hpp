@@ -122,9 +122,9 @@ class SoftKey {
 
   // Power loss and return: channels, half-received messages, waiting replies and unread output,
   // the key agreement key, the PIN/UV auth token, the count of wrong PINs in a row, enumerations
-  // under way and touches not taken (everything a key keeps in RAM) are gone; what it stores
-  // persistently (PIN, retry counters, settings, credentials, U2F secrets and counter), its logs
-  // and the faults a test ordered stay.
+  // and assertions under way and touches not taken (everything a key keeps in RAM) are gone; what
+  // it stores persistently (PIN, retry counters, settings, credentials, secrets and counters), its
+  // logs and the faults a test ordered stay.
   void power_cycle();
   time_point powered_up_at() const { return ram_.powered_up_at; }
   // The key now sits at another HID path (plugged into another port).
