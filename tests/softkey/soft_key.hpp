@@ -45,8 +45,9 @@
 //   A CTAP2 request that waits for a touch (authenticatorReset, factory_reset.hpp; makeCredential
 //   and getAssertion) sends UPNEEDED keep-alives until the touch, a denial, touch_timeout
 //   (CTAP2_ERR_USER_ACTION_TIMEOUT, or what the request answers then) or a CTAPHID_CANCEL on its
-//   channel (CTAP2_ERR_KEEPALIVE_CANCEL). A touch made before the request serves it at once. A touch scripted for after a
-//   cancel (a late touch) finds nothing waiting: it would have wiped the key had no cancel come.
+//   channel (CTAP2_ERR_KEEPALIVE_CANCEL). A touch made before the request serves it at once. A
+//   touch scripted for after a cancel (a late touch) finds nothing waiting: it would have wiped
+//   the key had no cancel come.
 //   Reset is taken only within 10 s of power-up, so a test replugs the key or keeps its clock
 //   there; a wipe gives the key its factory state (no PIN, no credentials, fresh secrets).
 //   add_credential(rp_id, algorithm, hmac_secret)  a non-resident credential as makeCredential
