@@ -247,6 +247,18 @@ TEST_F(Assertions, GiveTheDiscoverableCredentialsMostRecentFirst) {
   EXPECT_EQ(host.send(kCtapGetNextAssertion, std::vector<std::uint8_t>{}).status, kCtap2ErrNotAllowed);
 }
 
+TEST_F(Assertions, SignWithResidentCredentialsATestStoredWithoutAnIdOfItsOwn) {
+  key.add_resident_credential({.rp_id = "example.com", .user_id = {0x0A}, .credential_id = Bytes(16, 0x0A)});
+  const GetAssertionRequest request;
+  EXPECT_EQ(get(request).status, kCtap2ErrNoCredentials) << "an id of the test's own cannot sign";
+
+  const ResidentCredential stored = key.add_resident_credential({.rp_id = "example.com", .user_id = {0x0B}});
+  const host::CtapReply reply = get(request);
+  ASSERT_EQ(reply.status, kCtap2Ok);
+  EXPECT_EQ(credential_of(reply), Value::bytes(stored.credential_id));
+  EXPECT_TRUE(signed_by({stored.credential_id, *stored.public_key}, reply, request));
+}
+
 TEST_F(Assertions, NameTheUserOnlyToAVerifiedUser) {
   host::PlatformPin pin(host, 2);
   ASSERT_EQ(pin.set_pin(kPin).status, kCtap2Ok);

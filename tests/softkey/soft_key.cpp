@@ -363,12 +363,14 @@ std::vector<std::uint8_t> SoftKey::add_credential(const std::string& rp_id, std:
 }
 
 ResidentCredential SoftKey::add_resident_credential(ResidentCredential credential) {
-  if (credential.credential_id.empty()) {
+  if (credential.credential_id.empty() && !credential.public_key) {
     const SealedCredential sealed =
         seal_credential(authenticator_.stored.key_wrapping_secret, sha256(bytes_of(credential.rp_id)), kCoseEs256, false);
     credential.credential_id = sealed.id;
-    if (!credential.public_key) credential.public_key = sealed.key.cose_key();
+    credential.public_key = sealed.key.cose_key();
   }
+  // A test's own id or public key makes a credential the key lists but cannot sign with.
+  if (credential.credential_id.empty()) credential.credential_id = random_bytes(16);
   if (!credential.public_key) credential.public_key = EcKey::generate().cose_key(kCoseEs256);
   authenticator_.stored.credentials.push_back(credential);
   return credential;

@@ -153,7 +153,8 @@ class SoftKey {
   void deny_after(std::chrono::milliseconds delay);
 
   // Stores a discoverable credential as if it had been made on the key (ES256, without
-  // hmac-secret); returns it as stored (credential id and public key filled in when left empty).
+  // hmac-secret); returns it as stored. Given neither an id nor a public key it gets both, and
+  // getAssertion can use it; with either given, the key lists it but cannot sign with it.
   ResidentCredential add_resident_credential(ResidentCredential credential);
   // A non-resident credential for `rp_id` as makeCredential makes it (credential_sealing.hpp);
   // returns its id. Nothing is stored: the id alone is the credential.
