@@ -25,9 +25,10 @@ struct CtapRequest {
 
 // A request the key answers only once the user acts on it (SoftKey keeps the wait): a touch
 // runs `on_touch`, which does the work and gives the reply; a denial, the key's touch time-out
-// or a CTAPHID_CANCEL ends the wait with nothing done.
+// (answered `timeout_status`) or a CTAPHID_CANCEL ends the wait with nothing done.
 struct TouchWait {
   std::function<std::vector<std::uint8_t>()> on_touch;
+  std::uint8_t timeout_status = kCtap2ErrUserActionTimeout;
 };
 
 // What a handler answers: the reply message (status byte first) at once, or a wait for a touch.

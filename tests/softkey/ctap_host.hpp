@@ -47,6 +47,16 @@ class CtapHost {
     return send(command, qvd::cbor::encode(parameters));
   }
 
+  // The reply to a request that waited (for a touch, say), once the key has given it; keep-alives
+  // are passed over.
+  CtapReply later_reply() {
+    for (const Message& message : raw_.messages()) {
+      if (message.command != kCmdCbor || message.payload.empty()) continue;
+      return {message.payload[0], std::vector<std::uint8_t>(message.payload.begin() + 1, message.payload.end())};
+    }
+    return {};
+  }
+
   // The response APDU to `apdu`; empty when no CTAPHID_MSG reply came.
   std::vector<std::uint8_t> apdu(const std::vector<std::uint8_t>& apdu) {
     const auto replies = raw_.exchange(cid_, kCmdMsg, apdu);

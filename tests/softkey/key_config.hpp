@@ -114,6 +114,14 @@ struct KeyConfig {
   // keys that know only the P1 of the U2F 1.0 documents do.
   bool u2f_register_needs_p1_zero = false;
 
+  // Credentials and assertions. The attestation statement of new credentials: packed, signed by
+  // an attestation key whose certificate the test root issued (attestation_certificate.hpp);
+  // packed self attestation, signed by the new credential; or none.
+  enum class Attestation { Packed, Self, None };
+  Attestation attestation = Attestation::Packed;
+  // An assertion leaves out the credential when the allow list held exactly one id, as some keys do.
+  bool omits_credential_of_single_allowed_id = false;
+
   bool has_capability(std::uint8_t flag) const { return (capabilities & flag) != 0; }
   // The same key with `pin` set (and getInfo's clientPin option true).
   KeyConfig with_pin(std::string pin) const;

@@ -62,6 +62,8 @@ class PlatformPin {
   }
 
   const Bytes& shared_secret() const { return shared_; }
+  // The platform's key agreement key of the last agree(), as requests carry it.
+  qvd::cbor::Value key_agreement() const { return platform_cose(); }
 
   CtapReply set_pin(std::string_view pin) { return set_padded_pin(padded(pin)); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// For the key's own tests: ECDSA P-256 / SHA-256 signature checks with OpenSSL, on a public key
-// given as an uncompressed point or inside a DER certificate.
+// For the key's own tests: signature checks with OpenSSL, ECDSA P-256 / SHA-256 on a public key
+// given as an uncompressed point or inside a DER certificate, Ed25519 on a raw public key.
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -12,10 +12,12 @@
 
 namespace softkey::host {
 
-inline bool verify_with(EVP_PKEY* key, std::span<const std::uint8_t> message, std::span<const std::uint8_t> signature) {
+// `digest` is none for Ed25519, which hashes the message itself.
+inline bool verify_with(EVP_PKEY* key, std::span<const std::uint8_t> message, std::span<const std::uint8_t> signature,
+                        const EVP_MD* digest = EVP_sha256()) {
   if (key == nullptr) return false;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  return context && EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key) == 1 &&
+  return context && EVP_DigestVerifyInit(context.get(), nullptr, digest, nullptr, key) == 1 &&
          EVP_DigestVerify(context.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
 }
 
@@ -30,6 +32,13 @@ inline bool verify_with_point(std::span<const std::uint8_t> point, std::span<con
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(d2i_PUBKEY(nullptr, &in, static_cast<long>(info.size())),
                                                           EVP_PKEY_free);
   return verify_with(key.get(), message, signature);
+}
+
+inline bool verify_ed25519(std::span<const std::uint8_t> public_key, std::span<const std::uint8_t> message,
+                           std::span<const std::uint8_t> signature) {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, public_key.data(), public_key.size()), EVP_PKEY_free);
+  return verify_with(key.get(), message, signature, nullptr);
 }
 
 // The DER certificate at the start of `bytes` and its size; 0 when none is there.

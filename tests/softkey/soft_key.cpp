@@ -7,9 +7,12 @@
 #include "softkey/authenticator_config.hpp"
 #include "softkey/client_pin.hpp"
 #include "softkey/credential_management.hpp"
+#include "softkey/credential_sealing.hpp"
 #include "softkey/factory_reset.hpp"
+#include "softkey/get_assertion.hpp"
 #include "softkey/info_encoding.hpp"
 #include "softkey/key_packets.hpp"
+#include "softkey/make_credential.hpp"
 #include "softkey/u2f_messages.hpp"
 
 namespace softkey {
@@ -38,6 +41,13 @@ SoftKey::SoftKey(KeyConfig config, qvd::Clock& clock)
     reply.insert(reply.end(), info.begin(), info.end());
     return reply;
   });
+  ctap_.set(kCtapMakeCredential, [this](std::span<const std::uint8_t> parameters) {
+    return make_credential(authenticator_, parameters);
+  });
+  ctap_.set(kCtapGetAssertion, [this](std::span<const std::uint8_t> parameters) {
+    return get_assertion(authenticator_, parameters);
+  });
+  ctap_.set(kCtapGetNextAssertion, [this](std::span<const std::uint8_t>) { return get_next_assertion(authenticator_); });
   const Capabilities& capabilities = authenticator_.capabilities;
   if (capabilities.client_pin) {
     ctap_.set(kCtapClientPin, [this](std::span<const std::uint8_t> parameters) {
@@ -156,7 +166,7 @@ void SoftKey::complete_message(IncomingMessage message) {
     const time_point now = clock_.now();
     ram_.waiting = WaitingReply{message.cid,
                                 message.command,
-                                Reply{kCmdCbor, {kCtap2ErrUserActionTimeout}, std::nullopt},
+                                Reply{kCmdCbor, {reply.touch_wait->timeout_status}, std::nullopt},
                                 now + config_.touch_timeout,
                                 KeepaliveStatus::UpNeeded,
                                 now + kKeepaliveInterval,
@@ -187,6 +197,11 @@ SoftKey::Reply SoftKey::answer(std::uint8_t command, std::span<const std::uint8_
     case kCmdCbor: {
       if (!config_.has_capability(kCapCbor)) return invalid_command;
       ++authenticator_.ram.ctap_requests;
+      // Some keys report a maxMsgSize of 0, meaning no limit of their own.
+      if (const auto largest = authenticator_.capabilities.max_message_size.value_or(0);
+          largest > 0 && payload.size() > largest) {
+        return {kCmdCbor, {kCtap2ErrRequestTooLarge}, std::nullopt};
+      }
       CtapAnswer answered = ctap_.respond(payload);
       return {kCmdCbor, std::move(answered.reply), std::move(answered.wait)};
     }
@@ -354,7 +369,18 @@ void SoftKey::touches_at(const std::vector<time_point>& times) {
   for (const time_point at : times) authenticator_.presence.touch_at(at);
 }
 
+std::vector<std::uint8_t> SoftKey::add_credential(const std::string& rp_id, std::int64_t algorithm, bool hmac_secret) {
+  return seal_credential(authenticator_.stored.key_wrapping_secret, sha256(bytes_of(rp_id)), algorithm, hmac_secret).id;
+}
+
 ResidentCredential SoftKey::add_resident_credential(ResidentCredential credential) {
+  if (credential.credential_id.empty() && !credential.public_key) {
+    const SealedCredential sealed =
+        seal_credential(authenticator_.stored.key_wrapping_secret, sha256(bytes_of(credential.rp_id)), kCoseEs256, false);
+    credential.credential_id = sealed.id;
+    credential.public_key = sealed.key.cose_key();
+  }
+  // A test's own id or public key makes a credential the key lists but cannot sign with.
   if (credential.credential_id.empty()) credential.credential_id = random_bytes(16);
   if (!credential.public_key) credential.public_key = EcKey::generate().cose_key(kCoseEs256);
   authenticator_.stored.credentials.push_back(credential);

@@ -20,11 +20,19 @@
 //   discoverable_capacity              room for discoverable credentials (25)
 //   u2f_register_needs_p1_zero         U2F register with P1 other than 0x00 answers 0x6A86
 //   touch_timeout                      how long a request waits for a touch (30 s)
+//   attestation                        of new credentials: packed with the test root's chain
+//                                      (attestation_certificate.hpp), packed self, or none
+//   omits_credential_of_single_allowed_id   assertions leave the credential out when the allow
+//                                      list held one id, as some keys do
 //   serial, product, vendor_id, ...    the HID identity the backends list
 //   getInfo members as starting state: options alwaysUv, uv (built-in UV; true: set up),
 //   authnrCfg, setMinPINLength, pinUvAuthToken, credMgmt / credentialMgmtPreview; members
 //   forcePINChange, minPINLength, pinUvAuthProtocols (the protocols the key takes: 1, 2 or both),
-//   remainingDiscoverableCredentials, maxRPIDsForSetMinPINLength.
+//   remainingDiscoverableCredentials, maxRPIDsForSetMinPINLength; for credentials: algorithms
+//   (ES256 and EdDSA are made; ES256 alone when none are listed), options rk and
+//   makeCredUvNotRqd, extensions hmac-secret, maxMsgSize (a longer CTAP2 message answers
+//   CTAP2_ERR_REQUEST_TOO_LARGE), maxCredentialCountInList (a longer list answers
+//   CTAP2_ERR_LIMIT_EXCEEDED), maxCredentialIdLength (longer ids are passed over), the AAGUID.
 // The key's getInfo then follows its state: clientPin, alwaysUv, makeCredUvNotRqd, credMgmt,
 // credentialMgmtPreview, forcePINChange, minPINLength, remainingDiscoverableCredentials and U2F_V2
 // (gone while alwaysUv is on) report what is true now. Raw fixture replies are sent unchanged.
@@ -34,12 +42,16 @@
 //       serves one request that needs it; without one U2F answers 0x6985 and the host polls
 //   deny_after(ms)                                 the user refuses the request waiting for a
 //       touch: CTAP2_ERR_OPERATION_DENIED
-//   A CTAP2 request that waits for a touch (authenticatorReset, factory_reset.hpp) sends UPNEEDED
-//   keep-alives until the touch, a denial, touch_timeout (CTAP2_ERR_USER_ACTION_TIMEOUT) or a
-//   CTAPHID_CANCEL on its channel (CTAP2_ERR_KEEPALIVE_CANCEL). A touch scripted for after a
-//   cancel (a late touch) finds nothing waiting: it would have wiped the key had no cancel come.
+//   A CTAP2 request that waits for a touch (authenticatorReset, factory_reset.hpp; makeCredential
+//   and getAssertion) sends UPNEEDED keep-alives until the touch, a denial, touch_timeout
+//   (CTAP2_ERR_USER_ACTION_TIMEOUT, or what the request answers then) or a CTAPHID_CANCEL on its
+//   channel (CTAP2_ERR_KEEPALIVE_CANCEL). A touch made before the request serves it at once. A
+//   touch scripted for after a cancel (a late touch) finds nothing waiting: it would have wiped
+//   the key had no cancel come.
 //   Reset is taken only within 10 s of power-up, so a test replugs the key or keeps its clock
 //   there; a wipe gives the key its factory state (no PIN, no credentials, fresh secrets).
+//   add_credential(rp_id, algorithm, hmac_secret)  a non-resident credential as makeCredential
+//       makes it (ES256 or EdDSA); returns its id, which is all there is of it
 //   add_resident_credential({rp_id, rp_name, user_id, user_name, user_display_name,
 //       credential_id, public_key, cred_protect})   names are bytes, sent as CBOR text strings
 //       unchanged, so long and invalid UTF-8 names go out as a broken key sends them
@@ -53,12 +65,15 @@
 //   ctap_log()     every CTAP2 request: command byte, parameter bytes as received, decoded()
 //   messages()     every CTAPHID message (U2F APDUs are the payloads of kCmdMsg)
 //   stored()       PIN (hash, length), retries, forcePINChange, minimum PIN length and its RP ids,
-//                  alwaysUv, credentials, U2F counter
+//                  alwaysUv, credentials, U2F counter, signature counter of credentials
+//   attestation_root_certificate()   the root every key's attestation chains to
 //   pin_auth_blocked()   three wrong PINs in a row since power-up
 //
 // What the key answers is described where each part lives: client_pin.hpp (PIN protocols 1 and
-// 2, retries, tokens and permissions), authenticator_config.hpp, credential_management.hpp,
-// u2f_messages.hpp; authenticator.hpp splits stored state from RAM state.
+// 2, retries, tokens and permissions), make_credential.hpp and get_assertion.hpp (with the orders
+// of checks of CTAP 2.0 and 2.1 keys), hmac_secret_extension.hpp, authenticator_config.hpp,
+// credential_management.hpp, u2f_messages.hpp; authenticator.hpp splits stored state from RAM
+// state.
 
 #include <chrono>
 #include <cstdint>
@@ -108,9 +123,9 @@ class SoftKey {
 
   // Power loss and return: channels, half-received messages, waiting replies and unread output,
   // the key agreement key, the PIN/UV auth token, the count of wrong PINs in a row, enumerations
-  // under way and touches not taken (everything a key keeps in RAM) are gone; what it stores
-  // persistently (PIN, retry counters, settings, credentials, U2F secrets and counter), its logs
-  // and the faults a test ordered stay.
+  // and assertions under way and touches not taken (everything a key keeps in RAM) are gone; what
+  // it stores persistently (PIN, retry counters, settings, credentials, secrets and counters), its
+  // logs and the faults a test ordered stay.
   void power_cycle();
   time_point powered_up_at() const { return ram_.powered_up_at; }
   // The key now sits at another HID path (plugged into another port).
@@ -137,9 +152,14 @@ class SoftKey {
   // The user refuses the request waiting for a touch (or the next one), `delay` from now.
   void deny_after(std::chrono::milliseconds delay);
 
-  // Stores a discoverable credential as if it had been made on the key; returns it as stored
-  // (credential id and public key filled in when left empty).
+  // Stores a discoverable credential as if it had been made on the key (ES256, without
+  // hmac-secret); returns it as stored. Given neither an id nor a public key it gets both, and
+  // getAssertion can use it; with either given, the key lists it but cannot sign with it.
   ResidentCredential add_resident_credential(ResidentCredential credential);
+  // A non-resident credential for `rp_id` as makeCredential makes it (credential_sealing.hpp);
+  // returns its id. Nothing is stored: the id alone is the credential.
+  std::vector<std::uint8_t> add_credential(const std::string& rp_id, std::int64_t algorithm = kCoseEs256,
+                                           bool hmac_secret = false);
   // enumerateCredentialsBegin for the relying party `rp_id` answers `status` from now on.
   void fail_credential_enumeration(const std::string& rp_id, std::uint8_t status);
   // The next `times` U2F requests with instruction `ins` are answered with `status_word` alone.
