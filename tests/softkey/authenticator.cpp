@@ -86,6 +86,12 @@ Capabilities capabilities_of(const KeyConfig& config) {
       capabilities.credential_management_commands = {kCtapCredentialManagement, kCtapCredentialManagementPreview};
     if (preview) capabilities.credential_management_commands.insert(kCtapCredentialManagementPreview);
   }
+  if (config.bio_enrollment_commands) {
+    capabilities.bio_enrollment_commands = *config.bio_enrollment_commands;
+  } else {
+    if (option(options, "bioEnroll").has_value()) capabilities.bio_enrollment_commands = {kCtapBioEnrollment, kCtapBioEnrollmentPreview};
+    if (option(options, "userVerificationMgmtPreview").has_value()) capabilities.bio_enrollment_commands.insert(kCtapBioEnrollmentPreview);
+  }
   return capabilities;
 }
 
@@ -108,6 +114,11 @@ PinUvAuthToken& Authenticator::new_token(std::uint8_t protocol, std::uint8_t per
 }
 
 std::uint64_t Authenticator::min_pin_length() const { return std::max(stored.min_pin_length, kDefaultMinPinLength); }
+
+bool Authenticator::built_in_uv_ready() const {
+  if (!capabilities.bio_enrollment_commands.empty()) return !stored.fingerprints.empty();
+  return capabilities.uv_configured;
+}
 
 std::size_t Authenticator::remaining_discoverable_credentials() const {
   const std::size_t stored_count = stored.credentials.size();

@@ -4,6 +4,7 @@
 // secrets), what it keeps in RAM and loses at power-up (key agreement key, PIN/UV auth token,
 // consecutive wrong PINs, enumerations under way, a latched touch), and the faults a test ordered.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -14,6 +15,8 @@
 
 #include "qvd/cbor/value.hpp"
 #include "qvd/clock.hpp"
+#include "softkey/ctaphid_wire.hpp"
+#include "softkey/fingerprint_sensor.hpp"
 #include "softkey/key_config.hpp"
 #include "softkey/key_crypto.hpp"
 #include "softkey/resident_credential.hpp"
@@ -44,6 +47,7 @@ struct Capabilities {
   bool large_blobs = false;            // option largeBlobs present
   std::uint64_t max_rp_ids_for_min_pin_length = 0;
   std::set<std::uint8_t> credential_management_commands;
+  std::set<std::uint8_t> bio_enrollment_commands;
 
   bool supports_protocol(std::uint64_t number) const;
 };
@@ -70,6 +74,7 @@ struct StoredState {
   Bytes key_wrapping_secret;
   EcKey attestation_key;
   Bytes attestation_certificate;
+  std::vector<FingerprintTemplate> fingerprints;  // in enrolment order
 };
 
 struct PinUvAuthToken {
@@ -86,12 +91,27 @@ struct Enumeration {
   std::uint64_t last_request = 0;  // the CTAP2 request that began or continued it
 };
 
+// The fingerprint being enrolled: its template id and the good samples it still needs.
+struct Enrollment {
+  Bytes template_id;
+  std::uint64_t remaining = 0;
+};
+
+// Set by a handler whose reply comes later (a capture waits for a finger); the CTAPHID layer
+// takes it for that reply.
+struct ReplyDelay {
+  std::chrono::milliseconds after{0};
+  KeepaliveStatus keepalive = KeepaliveStatus::None;
+};
+
 // Lost at every power-up.
 struct VolatileState {
   EcKey key_agreement;
   int consecutive_pin_failures = 0;
   std::optional<PinUvAuthToken> token;
   std::optional<Enumeration> enumeration;
+  std::optional<Enrollment> enrollment;
+  std::optional<ReplyDelay> reply_delay;
   std::uint64_t ctap_requests = 0;  // CTAP2 requests since power-up, the current one included
 };
 
@@ -116,6 +136,9 @@ struct Authenticator {
   // The minimum a new PIN must meet, in code points.
   std::uint64_t min_pin_length() const;
   std::size_t remaining_discoverable_credentials() const;
+  // Built-in UV can verify someone: on a key with a fingerprint sensor once a finger is
+  // enrolled, on others as the configured option uv says.
+  bool built_in_uv_ready() const;
 
   const KeyConfig& config;
   qvd::Clock& clock;
@@ -123,6 +146,7 @@ struct Authenticator {
   StoredState stored;
   VolatileState ram;
   UserPresence presence;
+  FingerprintSensor sensor;  // scripted by tests, kept across power cycles like the faults
   TestFaults faults;
 };
 

@@ -9,7 +9,9 @@ namespace softkey {
 inline constexpr std::uint8_t kCtapGetInfo = 0x04;
 inline constexpr std::uint8_t kCtapClientPin = 0x06;
 inline constexpr std::uint8_t kCtapCredentialManagement = 0x0A;
+inline constexpr std::uint8_t kCtapBioEnrollment = 0x09;
 inline constexpr std::uint8_t kCtapAuthenticatorConfig = 0x0D;
+inline constexpr std::uint8_t kCtapBioEnrollmentPreview = 0x40;
 inline constexpr std::uint8_t kCtapCredentialManagementPreview = 0x41;
 
 // Statuses.
@@ -20,9 +22,12 @@ inline constexpr std::uint8_t kCtap1ErrInvalidLength = 0x03;
 inline constexpr std::uint8_t kCtap2ErrCborUnexpectedType = 0x11;
 inline constexpr std::uint8_t kCtap2ErrInvalidCbor = 0x12;
 inline constexpr std::uint8_t kCtap2ErrMissingParameter = 0x14;
+inline constexpr std::uint8_t kCtap2ErrFpDatabaseFull = 0x17;
 inline constexpr std::uint8_t kCtap2ErrKeyStoreFull = 0x28;
+inline constexpr std::uint8_t kCtap2ErrInvalidOption = 0x2C;
 inline constexpr std::uint8_t kCtap2ErrKeepaliveCancel = 0x2D;
 inline constexpr std::uint8_t kCtap2ErrNoCredentials = 0x2E;
+inline constexpr std::uint8_t kCtap2ErrUserActionTimeout = 0x2F;
 inline constexpr std::uint8_t kCtap2ErrNotAllowed = 0x30;
 inline constexpr std::uint8_t kCtap2ErrPinInvalid = 0x31;
 inline constexpr std::uint8_t kCtap2ErrPinBlocked = 0x32;
