@@ -9,6 +9,7 @@
 
 #include "device/client.hpp"
 #include "qvd/device_status.hpp"
+#include "qvd/fingerprints.hpp"
 #include "qvd/service.hpp"
 
 namespace pipeline_test {
@@ -50,10 +51,11 @@ class ScriptedDevice {
     if (std::holds_alternative<qvd::ListPasskeys>(request) || std::holds_alternative<qvd::ListFingerprints>(request)) {
       return qvd::Json::array();
     }
-    if (std::holds_alternative<qvd::GetDeviceInfo>(request) || std::holds_alternative<qvd::GetPasskeyMetadata>(request) ||
-        std::holds_alternative<qvd::GetBioSensorInfo>(request) || std::holds_alternative<qvd::StartBioEnroll>(request)) {
+    if (std::holds_alternative<qvd::GetDeviceInfo>(request) || std::holds_alternative<qvd::GetPasskeyMetadata>(request)) {
       return qvd::Json::object();
     }
+    if (std::holds_alternative<qvd::GetBioSensorInfo>(request)) return qvd::to_json(qvd::BioSensorInfoDto{});
+    if (std::holds_alternative<qvd::StartBioEnroll>(request)) return qvd::to_json(qvd::FingerprintEntryDto{});
     return qvd::Json(nullptr);
   }
 
