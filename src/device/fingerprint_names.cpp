@@ -1,13 +1,13 @@
 #include "device/fingerprint_names.hpp"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "ledger/ledger_lock.hpp"
 #include "qvd/json.hpp"

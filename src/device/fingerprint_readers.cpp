@@ -1,8 +1,8 @@
 #include "device/fingerprint_readers.hpp"
 
-#include <limits>
-
 #include <fmt/format.h>
+
+#include <limits>
 
 #include "support/json_read.hpp"
 

@@ -101,28 +101,25 @@ TEST(StartBioEnroll, ReportsEveryStepInOrderAndNamesTheNewFingerprint) {
   EXPECT_EQ(key.stored().fingerprints[0].name, "Thumb");
 
   const std::vector<std::string> expected = {
-      "waiting_touch 4/4 0 " + kPlace,
-      "lift_finger 3/4 0 " + kLift,
-      "waiting_touch 3/4 0 " + kTouch,
-      "lift_finger 2/4 0 " + kLift,
-      "waiting_touch 2/4 0 " + kTouch,
-      "waiting_touch 2/4 7 Fingerprint was of poor quality.",
-      "waiting_touch 2/4 0 " + kTouch,
-      "lift_finger 2/4 14 指が離されていません。一度指を離してください",
-      "waiting_touch 2/4 0 " + kTouch,
-      "lift_finger 1/4 0 " + kLift,
-      "waiting_touch 1/4 0 " + kTouch,
-      "completed 0/4 0 " + kDone,
+      "waiting_touch 4/4 0 " + kPlace, "lift_finger 3/4 0 " + kLift,
+      "waiting_touch 3/4 0 " + kTouch, "lift_finger 2/4 0 " + kLift,
+      "waiting_touch 2/4 0 " + kTouch, "waiting_touch 2/4 7 Fingerprint was of poor quality.",
+      "waiting_touch 2/4 0 " + kTouch, "lift_finger 2/4 14 指が離されていません。一度指を離してください",
+      "waiting_touch 2/4 0 " + kTouch, "lift_finger 1/4 0 " + kLift,
+      "waiting_touch 1/4 0 " + kTouch, "completed 0/4 0 " + kDone,
   };
   EXPECT_EQ(progress.lines(), expected);
   for (std::size_t index = 0; index + 1 < progress.events.size(); ++index) {
     EXPECT_TRUE(progress.events[index]["templateId"].is_null()) << index;
   }
   EXPECT_EQ(progress.events.back()["templateId"], id);
-  EXPECT_EQ(progress.events.front().dump(),
-            Json({{"phase", "waiting_touch"}, {"remainingSamples", 4}, {"totalSamples", 4}, {"message", kPlace},
-                  {"sampleStatus", 0}, {"templateId", nullptr}})
-                .dump());
+  EXPECT_EQ(progress.events.front().dump(), Json({{"phase", "waiting_touch"},
+                                                  {"remainingSamples", 4},
+                                                  {"totalSamples", 4},
+                                                  {"message", kPlace},
+                                                  {"sampleStatus", 0},
+                                                  {"templateId", nullptr}})
+                                                .dump());
   // A pause of 900 ms before each touch after a good sample, 800 ms after each refused one.
   EXPECT_EQ(env.clock.elapsed() - started, 3 * 900ms + 2 * 800ms);
 }
@@ -215,6 +212,35 @@ TEST(StartBioEnroll, ACancelInTheMiddleEndsItAndTheKeyDropsTheTemplate) {
   EXPECT_TRUE(key.stored().fingerprints.empty());
 }
 
+// A clock on which a test acts while the enrolment pauses.
+class PausingClock : public softkey::FakeClock {
+ public:
+  std::function<void(std::chrono::milliseconds)> on_pause;
+  void sleep_for(std::chrono::milliseconds pause) override {
+    FakeClock::sleep_for(pause);
+    if (on_pause) on_pause(pause);
+  }
+};
+
+TEST(StartBioEnroll, ACancelDuringThePauseAfterAGoodSampleTakesNoFurtherCapture) {
+  PausingClock clock;
+  softkey::SoftHidBackend hid(clock);
+  qvd::DeviceService service(hid, clock);
+  auto& key = hid.plug(kPath, bio_key());
+  clock.on_pause = [&](std::chrono::milliseconds pause) {
+    if (pause == 900ms) {
+      ASSERT_TRUE(service.handle_request(qvd::CancelBioEnroll{}, qvd::discarding_sink()).ok());
+    }
+  };
+  ProgressEvents progress;
+  auto answer = service.handle_request(qvd::StartBioEnroll{.pin = SecretText(kPin), .friendly_name = std::nullopt},
+                                       progress.sink());
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "指紋登録がキャンセルされました。");
+  EXPECT_EQ(bio_subcommands(key), (std::vector<std::int64_t>{0x07, kEnrollBegin, kCancelEnrollment}));
+  EXPECT_EQ(progress.lines().back(), "lift_finger 3/4 0 " + kLift);
+}
+
 TEST(StartBioEnroll, ACaptureThatTimesOutIsReportedAndTheEnrolmentGoesOn) {
   ServiceOverSoftKeys env;
   auto& key = env.plug(kPath, bio_key());
@@ -243,8 +269,8 @@ TEST(StartBioEnroll, AKeyUnpluggedDuringTheEnrolmentEndsItAtOnce) {
   const auto started = env.clock.elapsed();
   auto answer = enroll(env, progress);
   ASSERT_FALSE(answer.ok());
-  EXPECT_TRUE(answer.error().starts_with(
-      "指紋の読み取り中にセキュリティキーとの通信が途絶えたため、指紋登録を中止しました: "))
+  EXPECT_TRUE(
+      answer.error().starts_with("指紋の読み取り中にセキュリティキーとの通信が途絶えたため、指紋登録を中止しました: "))
       << answer.error();
   EXPECT_EQ(progress.lines().back(), "waiting_touch 3/4 0 " + kTouch);
   // No read error, no pause, no retries: only the pause before the touch that failed.
@@ -294,11 +320,11 @@ TEST_P(EnrolmentCommand, FollowsTheKeysVersion) {
   EXPECT_EQ(key.stored().fingerprints.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, EnrolmentCommand,
-    ::testing::Values(CommandCase{"ctap21", bio_key(KeyConfig::ctap21()), 0x09, 0x09},
-                      CommandCase{"ctap21_pre", bio_key(KeyConfig::ctap21_pre(), {0x40}), 0x40, 0x05}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Versions, EnrolmentCommand,
+                         ::testing::Values(CommandCase{"ctap21", bio_key(KeyConfig::ctap21()), 0x09, 0x09},
+                                           CommandCase{"ctap21_pre", bio_key(KeyConfig::ctap21_pre(), {0x40}), 0x40,
+                                                       0x05}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartBioEnroll, BeginsUnderTheOtherCommandWhenTheKeyDoesNotKnowTheFirst) {
   ServiceOverSoftKeys env;

@@ -39,7 +39,8 @@ std::vector<std::int64_t> bio_subcommands(const softkey::SoftKey& key) {
 
 int token_requests(const softkey::SoftKey& key) {
   int count = 0;
-  for (const std::int64_t subcommand : fido_test::client_pin_subcommands(key)) count += subcommand == 0x05 || subcommand == 0x09;
+  for (const std::int64_t subcommand : fido_test::client_pin_subcommands(key))
+    count += subcommand == 0x05 || subcommand == 0x09;
   return count;
 }
 
@@ -159,8 +160,9 @@ TEST(SetFingerprintName, AKeyThatKeepsNoNamesIsNotAsked) {
   key.add_fingerprint({{0x0A}, std::nullopt});
   auto answer = env.run(qvd::SetFingerprintName{.template_id = "0a", .name = "Little", .pin = pin()});
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error(),
-            "KEY_DOES_NOT_SUPPORT_FRIENDLY_NAME: このセキュリティキーはハードウェア内への指紋名保存に対応していません。");
+  EXPECT_EQ(
+      answer.error(),
+      "KEY_DOES_NOT_SUPPORT_FRIENDLY_NAME: このセキュリティキーはハードウェア内への指紋名保存に対応していません。");
   EXPECT_EQ(bio_subcommands(key), (std::vector<std::int64_t>{-1, 0x07}));  // getModality, sensor info
 }
 
@@ -192,9 +194,10 @@ TEST_P(BadTemplateId, IsRefusedBeforeTheKeyIsOpened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, BadTemplateId,
-    ::testing::Values(TemplateIdCase{"rename_odd", qvd::SetFingerprintName{.template_id = "abc", .name = "n", .pin = pin()}},
-                      TemplateIdCase{"rename_not_hex", qvd::SetFingerprintName{.template_id = "0g", .name = "n", .pin = pin()}},
-                      TemplateIdCase{"remove_not_hex", qvd::RemoveFingerprint{.template_id = "zz", .pin = pin()}}),
+    ::testing::Values(
+        TemplateIdCase{"rename_odd", qvd::SetFingerprintName{.template_id = "abc", .name = "n", .pin = pin()}},
+        TemplateIdCase{"rename_not_hex", qvd::SetFingerprintName{.template_id = "0g", .name = "n", .pin = pin()}},
+        TemplateIdCase{"remove_not_hex", qvd::RemoveFingerprint{.template_id = "zz", .pin = pin()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoveFingerprint, RemovesTheTemplateFromTheKey) {
@@ -241,15 +244,15 @@ TEST_P(WrongPin, CostsExactlyOneRetry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, WrongPin,
-    ::testing::Values(
-        WrongPinCase{"list", qvd::ListFingerprints{.pin = pin("9999")},
-                     "登録済み指紋一覧の取得に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"},
-        WrongPinCase{"rename", qvd::SetFingerprintName{.template_id = "01", .name = "n", .pin = pin("9999")},
-                     "指紋の名前変更に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"},
-        WrongPinCase{"remove", qvd::RemoveFingerprint{.template_id = "01", .pin = pin("9999")},
-                     "指紋の削除に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"},
-        WrongPinCase{"enrol", qvd::StartBioEnroll{.pin = pin("9999"), .friendly_name = std::nullopt},
-                     "指紋登録の開始に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"}),
+    ::testing::Values(WrongPinCase{"list", qvd::ListFingerprints{.pin = pin("9999")},
+                                   "登録済み指紋一覧の取得に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"},
+                      WrongPinCase{"rename",
+                                   qvd::SetFingerprintName{.template_id = "01", .name = "n", .pin = pin("9999")},
+                                   "指紋の名前変更に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"},
+                      WrongPinCase{"remove", qvd::RemoveFingerprint{.template_id = "01", .pin = pin("9999")},
+                                   "指紋の削除に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"},
+                      WrongPinCase{"enrol", qvd::StartBioEnroll{.pin = pin("9999"), .friendly_name = std::nullopt},
+                                   "指紋登録の開始に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

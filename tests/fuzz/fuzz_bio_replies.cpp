@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ReplyScript script(std::span<const std::uint8_t>(data, size).subspan(2));
   fuzz::ScriptedBackend backend(script, clock, data[1]);
   qvd::DeviceService service(backend, clock);
-  const qvd::ServiceAnswer answer =
-      service.handle_request(bio_request(data[0]), qvd::EventSink{nullptr, &write_event});
+  const qvd::ServiceAnswer answer = service.handle_request(bio_request(data[0]), qvd::EventSink{nullptr, &write_event});
   if (!answer) {
     check(!answer.error().starts_with(qvd::fido::kInternalErrorLeadIn));
     return 0;

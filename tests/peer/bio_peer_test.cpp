@@ -62,14 +62,13 @@ TEST_P(PeerBio, Libfido2ListsTheFingerprintsWeEnrolled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PeerBio,
-    ::testing::Values(
-        EnrolledCase{"Ctap21PreUnderThePrototypeCommand",
-                     KeyConfig::ctap21_pre().with_bio_enrollment({softkey::kCtapBioEnrollmentPreview}),
-                     softkey::kCtapBioEnrollmentPreview},
-        EnrolledCase{"Ctap21UnderTheStandardCommand",
-                     KeyConfig::ctap21().with_bio_enrollment(
-                         {softkey::kCtapBioEnrollment, softkey::kCtapBioEnrollmentPreview}),
-                     softkey::kCtapBioEnrollment}),
+    ::testing::Values(EnrolledCase{"Ctap21PreUnderThePrototypeCommand",
+                                   KeyConfig::ctap21_pre().with_bio_enrollment({softkey::kCtapBioEnrollmentPreview}),
+                                   softkey::kCtapBioEnrollmentPreview},
+                      EnrolledCase{"Ctap21UnderTheStandardCommand",
+                                   KeyConfig::ctap21().with_bio_enrollment({softkey::kCtapBioEnrollment,
+                                                                            softkey::kCtapBioEnrollmentPreview}),
+                                   softkey::kCtapBioEnrollment}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

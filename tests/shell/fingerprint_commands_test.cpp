@@ -15,10 +15,10 @@
 namespace pipeline_test {
 namespace {
 
-using zo::commands::testing::read_bytes;
-using zo::commands::testing::write_bytes;
 using qvd::Json;
 using softkey::KeyConfig;
+using zo::commands::testing::read_bytes;
+using zo::commands::testing::write_bytes;
 
 constexpr const char* kPath = "/dev/hidraw2";
 
@@ -82,7 +82,8 @@ TEST_F(FingerprintCommands, TheListShowsTheKeysNamesWithoutAStore) {
   auto& key = plug();
   key.add_fingerprint({{0x01}, "Thumb"});
   key.add_fingerprint({{0x02}, std::nullopt});
-  EXPECT_EQ(list().dump(), R"([{"templateId":"01","friendlyName":"Thumb"},{"templateId":"02","friendlyName":"指紋 2"}])");
+  EXPECT_EQ(list().dump(),
+            R"([{"templateId":"01","friendlyName":"Thumb"},{"templateId":"02","friendlyName":"指紋 2"}])");
   EXPECT_FALSE(std::filesystem::exists(root_ / "data" / "fingerprints.json"));
 }
 
@@ -106,7 +107,8 @@ TEST_F(FingerprintCommands, AStoreThatCannotBeReadLeavesTheKeysNames) {
 TEST_F(FingerprintCommands, ANameIsTrimmedStoredAndGivenToTheKey) {
   auto& key = plug();
   key.add_fingerprint({{0x01}, std::nullopt});
-  const auto outcome = invoke("set_fingerprint_name", {{"templateId", "01"}, {"name", "  Thumb\u3000"}, {"pin", "1234"}});
+  const auto outcome =
+      invoke("set_fingerprint_name", {{"templateId", "01"}, {"name", "  Thumb\u3000"}, {"pin", "1234"}});
   ASSERT_TRUE(outcome.ok) << outcome.error;
   EXPECT_EQ(outcome.value, Json(nullptr));
   EXPECT_EQ(key.stored().fingerprints[0].name, "Thumb");
@@ -126,14 +128,15 @@ class RefusedName : public FingerprintCommands, public ::testing::WithParamInter
 TEST_P(RefusedName, IsKeptHereAndShownWithAWarning) {
   auto& key = plug(GetParam().config);
   key.add_fingerprint({{0x01}, std::nullopt});
-  const auto outcome = invoke("set_fingerprint_name", {{"templateId", "01"}, {"name", "Thumb"}, {"pin", GetParam().pin}});
+  const auto outcome =
+      invoke("set_fingerprint_name", {{"templateId", "01"}, {"name", "Thumb"}, {"pin", GetParam().pin}});
   ASSERT_TRUE(outcome.ok) << outcome.error;
   EXPECT_EQ(outcome.value, Json(nullptr));
   EXPECT_EQ(key.stored().fingerprints[0].name, std::nullopt);
-  EXPECT_EQ(command_lines(),
-            std::vector<std::string>{std::string("[WARN][zevrin_ostrel_lib::commands] [set_fingerprint_name] Security key "
-                                                 "hardware rename skipped/failed (") +
-                                     GetParam().key_failure + "), stored in local database."});
+  EXPECT_EQ(command_lines(), std::vector<std::string>{
+                                 std::string("[WARN][zevrin_ostrel_lib::commands] [set_fingerprint_name] Security key "
+                                             "hardware rename skipped/failed (") +
+                                 GetParam().key_failure + "), stored in local database."});
   EXPECT_EQ(list()[0]["friendlyName"], "Thumb");
 }
 
@@ -145,10 +148,11 @@ KeyConfig keeping_no_names() {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, RefusedName,
-    ::testing::Values(
-        RefusedNameCase{"KeepsNoNames", keeping_no_names(), "1234",
-                        "KEY_DOES_NOT_SUPPORT_FRIENDLY_NAME: このセキュリティキーはハードウェア内への指紋名保存に対応していません。"},
-        RefusedNameCase{"WrongPin", KeyConfig::ctap21(), "9999", "指紋の名前変更に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"}),
+    ::testing::Values(RefusedNameCase{"KeepsNoNames", keeping_no_names(), "1234",
+                                      "KEY_DOES_NOT_SUPPORT_FRIENDLY_NAME: "
+                                      "このセキュリティキーはハードウェア内への指紋名保存に対応していません。"},
+                      RefusedNameCase{"WrongPin", KeyConfig::ctap21(), "9999",
+                                      "指紋の名前変更に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FingerprintCommands, ARemovalDropsTheStoredNameOnceTheKeyRemovedTheFingerprint) {
@@ -183,7 +187,8 @@ TEST_F(FingerprintCommands, AnEnrolmentReportsToTheWindowAndKeepsTheNameGiven) {
   EXPECT_EQ(stored_file(), "{\n  \"" + id + "\": \"Index\"\n}");
   const auto emitted = events_.taken();
   ASSERT_EQ(emitted.size(), 8u);  // waiting, then lift and waiting for each further sample, completed
-  EXPECT_TRUE(std::all_of(emitted.begin(), emitted.end(), [](const auto& event) { return event.first == "bio-enroll-progress"; }));
+  EXPECT_TRUE(std::all_of(emitted.begin(), emitted.end(),
+                          [](const auto& event) { return event.first == "bio-enroll-progress"; }));
   EXPECT_EQ(emitted.back().second["phase"], "completed");
   EXPECT_EQ(emitted.back().second["templateId"], id);
 }

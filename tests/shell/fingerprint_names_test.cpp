@@ -1,6 +1,8 @@
 // The fingerprint-name store: the file's exact bytes, what it reads and refuses, changes that
 // leave a damaged or unwritable file as it was, and changes made at the same time.
 
+#include "device/fingerprint_names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "commands_temp_folder.hpp"
-#include "device/fingerprint_names.hpp"
 
 namespace zo::device {
 namespace {
@@ -47,16 +48,16 @@ TEST_P(FileBytes, AreWrittenExactlyAndReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Maps, FileBytes,
-    ::testing::Values(
-        BytesCase{"Empty", {}, "{}"},
-        BytesCase{"OneMember", {{"0102", "Thumb"}}, "{\n  \"0102\": \"Thumb\"\n}"},
-        BytesCase{"TwoMembers", {{"abcd", "Index"}, {"0102", "Thumb"}},
-                  "{\n  \"0102\": \"Thumb\",\n  \"abcd\": \"Index\"\n}"},
-        BytesCase{"EscapedAsJsonAsksAndNoFurther",
-                  {{"01", "a \"quoted\" \\ name\twith\nbreaks\x01 and \x7f"}},
-                  "{\n  \"01\": \"a \\\"quoted\\\" \\\\ name\\twith\\nbreaks\\u0001 and \x7f\"\n}"},
-        BytesCase{"JapaneseAsUtf8", {{"02", "右手の親指"}}, "{\n  \"02\": \"右手の親指\"\n}"},
-        BytesCase{"EmptyTexts", {{"", ""}}, "{\n  \"\": \"\"\n}"}),
+    ::testing::Values(BytesCase{"Empty", {}, "{}"},
+                      BytesCase{"OneMember", {{"0102", "Thumb"}}, "{\n  \"0102\": \"Thumb\"\n}"},
+                      BytesCase{"TwoMembers",
+                                {{"abcd", "Index"}, {"0102", "Thumb"}},
+                                "{\n  \"0102\": \"Thumb\",\n  \"abcd\": \"Index\"\n}"},
+                      BytesCase{"EscapedAsJsonAsksAndNoFurther",
+                                {{"01", "a \"quoted\" \\ name\twith\nbreaks\x01 and \x7f"}},
+                                "{\n  \"01\": \"a \\\"quoted\\\" \\\\ name\\twith\\nbreaks\\u0001 and \x7f\"\n}"},
+                      BytesCase{"JapaneseAsUtf8", {{"02", "右手の親指"}}, "{\n  \"02\": \"右手の親指\"\n}"},
+                      BytesCase{"EmptyTexts", {{"", ""}}, "{\n  \"\": \"\"\n}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NameStore, WithoutAFileLoadsNothingAndChangesCreateIt) {

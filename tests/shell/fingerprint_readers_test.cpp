@@ -1,12 +1,12 @@
 // Reading the device service's fingerprint replies: what fits, what is dropped, and the message
 // of each reply that does not fit.
 
+#include "device/fingerprint_readers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-
-#include "device/fingerprint_readers.hpp"
 
 namespace zo::device::readers {
 namespace {
@@ -14,11 +14,13 @@ namespace {
 using qvd::Json;
 
 TEST(FingerprintReaders, ReadTheRecordsAndDropOtherMembers) {
-  const Json info = Json::parse(R"({"extra":1,"maxNameLength":4294967295,"maxCaptureSamples":0,"fingerprintKind":"swipe"})");
+  const Json info =
+      Json::parse(R"({"extra":1,"maxNameLength":4294967295,"maxCaptureSamples":0,"fingerprintKind":"swipe"})");
   auto sensor = bio_sensor_info(info);
   ASSERT_TRUE(sensor.ok()) << sensor.error();
   EXPECT_EQ(*sensor, (qvd::BioSensorInfoDto{"swipe", 0, 4294967295u}));
-  EXPECT_EQ(qvd::to_json(*sensor).dump(), R"({"fingerprintKind":"swipe","maxCaptureSamples":0,"maxNameLength":4294967295})");
+  EXPECT_EQ(qvd::to_json(*sensor).dump(),
+            R"({"fingerprintKind":"swipe","maxCaptureSamples":0,"maxNameLength":4294967295})");
 
   auto entries = fingerprint_entries(Json::parse(R"([{"friendlyName":"Thumb","templateId":"01","x":null}])"));
   ASSERT_TRUE(entries.ok()) << entries.error();

@@ -186,7 +186,8 @@ class BioEnrollment {
 
   std::vector<FingerprintTemplate>::iterator find_template(const Bytes& id) const {
     auto& stored = key_.stored.fingerprints;
-    return std::find_if(stored.begin(), stored.end(), [&id](const FingerprintTemplate& entry) { return entry.id == id; });
+    return std::find_if(stored.begin(), stored.end(),
+                        [&id](const FingerprintTemplate& entry) { return entry.id == id; });
   }
 
   const Value empty_ = Value::map({});

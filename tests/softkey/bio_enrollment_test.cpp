@@ -88,13 +88,14 @@ TEST_P(AnsweredCommands, AreTheConfiguredOnes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, AnsweredCommands,
-    ::testing::Values(CommandsCase{"none", KeyConfig::ctap21(), false, false},
-                      CommandsCase{"both", bio_key(), true, true},
-                      CommandsCase{"standard", bio_key({kCtapBioEnrollment}), true, false},
-                      CommandsCase{"preview", bio_key({kCtapBioEnrollmentPreview}, KeyConfig::ctap21_pre()), false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, AnsweredCommands,
+                         ::testing::Values(CommandsCase{"none", KeyConfig::ctap21(), false, false},
+                                           CommandsCase{"both", bio_key(), true, true},
+                                           CommandsCase{"standard", bio_key({kCtapBioEnrollment}), true, false},
+                                           CommandsCase{"preview",
+                                                        bio_key({kCtapBioEnrollmentPreview}, KeyConfig::ctap21_pre()),
+                                                        false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TokenCase {
   const char* name;
@@ -120,13 +121,13 @@ TEST_P(BioToken, IsCheckedAsTheCommandWants) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, BioToken,
-    ::testing::Values(TokenCase{"StandardWithBePinProtocol1", kCtapBioEnrollment, 1, kPermissionBioEnrollment, kCtap2Ok},
-                      TokenCase{"StandardWithBePinProtocol2", kCtapBioEnrollment, 2, kPermissionBioEnrollment, kCtap2Ok},
-                      TokenCase{"StandardWithoutBe", kCtapBioEnrollment, 2, kPermissionCredentialManagement,
-                                kCtap2ErrPinAuthInvalid},
-                      TokenCase{"StandardWithAPinToken", kCtapBioEnrollment, 1, std::nullopt, kCtap2ErrPinAuthInvalid},
-                      TokenCase{"PreviewWithAPinToken", kCtapBioEnrollmentPreview, 1, std::nullopt, kCtap2Ok},
-                      TokenCase{"PreviewWithBe", kCtapBioEnrollmentPreview, 2, kPermissionBioEnrollment, kCtap2Ok}),
+    ::testing::Values(
+        TokenCase{"StandardWithBePinProtocol1", kCtapBioEnrollment, 1, kPermissionBioEnrollment, kCtap2Ok},
+        TokenCase{"StandardWithBePinProtocol2", kCtapBioEnrollment, 2, kPermissionBioEnrollment, kCtap2Ok},
+        TokenCase{"StandardWithoutBe", kCtapBioEnrollment, 2, kPermissionCredentialManagement, kCtap2ErrPinAuthInvalid},
+        TokenCase{"StandardWithAPinToken", kCtapBioEnrollment, 1, std::nullopt, kCtap2ErrPinAuthInvalid},
+        TokenCase{"PreviewWithAPinToken", kCtapBioEnrollmentPreview, 1, std::nullopt, kCtap2Ok},
+        TokenCase{"PreviewWithBe", kCtapBioEnrollmentPreview, 2, kPermissionBioEnrollment, kCtap2Ok}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BioEnrollment, AnAuthenticatedSubcommandWithoutAParamWantsAToken) {
@@ -147,7 +148,8 @@ TEST(BioEnrollment, SensorInfoReportsWhatTheShapeSays) {
   EXPECT_EQ(host.send(kCtapBioEnrollment, sensor_info).value(),
             int_map({{1, Value::integer(1)}, {2, Value::integer(2)}, {3, Value::integer(6)}, {8, Value::integer(0)}}));
 
-  config.fingerprint_sensor = {.fingerprint_kind = std::nullopt, .max_capture_samples = std::nullopt,
+  config.fingerprint_sensor = {.fingerprint_kind = std::nullopt,
+                               .max_capture_samples = std::nullopt,
                                .max_template_friendly_name = std::nullopt};
   SoftKey silent(config, clock);
   CtapHost silent_host(silent);
@@ -291,12 +293,11 @@ TEST_F(Templates, NamesLongerThanTheLimitAreRefused) {
   EXPECT_EQ(call(kSetName, name_of(0x01, std::string(15, 'x'))).status, kCtap2Ok);
 }
 
-TEST_F(Templates, AnEmptyListAnswersTheConfiguredStatus) {
-  EXPECT_EQ(call(kEnumerate).status, kCtap2ErrInvalidOption);
-}
+TEST_F(Templates, AnEmptyListAnswersTheConfiguredStatus) { EXPECT_EQ(call(kEnumerate).status, kCtap2ErrInvalidOption); }
 
 TEST_F(Templates, AFullSensorRefusesAnotherEnrolment) {
-  for (std::uint8_t id = 1; id <= config.fingerprint_sensor.template_capacity; ++id) key.add_fingerprint({{id}, std::nullopt});
+  for (std::uint8_t id = 1; id <= config.fingerprint_sensor.template_capacity; ++id)
+    key.add_fingerprint({{id}, std::nullopt});
   EXPECT_EQ(call(kEnrollBegin, int_map({{3, Value::integer(1000)}})).status, kCtap2ErrFpDatabaseFull);
 }
 

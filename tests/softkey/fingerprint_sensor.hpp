@@ -21,7 +21,7 @@ inline constexpr std::uint8_t kSamplePoorQuality = 0x07;
 inline constexpr std::uint8_t kSampleNotLifted = 0x0E;
 
 struct FingerSample {
-  bool touched = true;           // false: nobody touches the sensor before the capture's time-out
+  bool touched = true;  // false: nobody touches the sensor before the capture's time-out
   std::uint8_t status = kSampleGood;
   std::chrono::milliseconds after{0};  // how long after the request the finger is read
   // Reported as remainingSamples instead of the key's own count, which then continues from it.
@@ -33,7 +33,9 @@ struct FingerSample {
   static FingerSample rejected(std::uint8_t status, std::chrono::milliseconds after = std::chrono::milliseconds(0)) {
     return {.touched = true, .status = status, .after = after, .remaining = std::nullopt};
   }
-  static FingerSample no_touch() { return {.touched = false, .status = kSampleGood, .after = {}, .remaining = std::nullopt}; }
+  static FingerSample no_touch() {
+    return {.touched = false, .status = kSampleGood, .after = {}, .remaining = std::nullopt};
+  }
 };
 
 // One enrolled fingerprint as the key stores it.
@@ -46,7 +48,9 @@ struct FingerprintTemplate {
 class FingerprintSensor {
  public:
   // Appends to the script.
-  void script(const std::vector<FingerSample>& samples) { script_.insert(script_.end(), samples.begin(), samples.end()); }
+  void script(const std::vector<FingerSample>& samples) {
+    script_.insert(script_.end(), samples.begin(), samples.end());
+  }
   void set_unscripted(FingerSample sample) { unscripted_ = sample; }
 
   // What the next capture finds.

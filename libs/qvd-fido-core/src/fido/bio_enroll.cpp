@@ -1,8 +1,6 @@
 #include "fido/bio_enroll.hpp"
 
-#include <algorithm>
 #include <chrono>
-#include <limits>
 #include <vector>
 
 #include "ctap2/bio_enrollment.hpp"
@@ -24,10 +22,6 @@ constexpr milliseconds kPauseAfterRejectedSample{800};
 constexpr int kMaxCaptures = 40;
 constexpr std::uint32_t kSamplesWhenUnknown = 4;
 
-std::uint32_t as_u32(std::uint64_t value) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
-}
-
 // One enrolment on an open key, from enrollBegin to the template id.
 class EnrollmentRun {
  public:
@@ -41,7 +35,7 @@ class EnrollmentRun {
     if (!start) return start.failure();
     template_id_ = start->template_id;
     if (start->sample.remaining_samples == 0) return completed();
-    remaining_ = as_u32(start->sample.remaining_samples);
+    remaining_ = count_of_32_bits(start->sample.remaining_samples);
     emit(EnrollPhase::LiftFinger, remaining_, std::string(kLiftAndTouchAgain), start->sample.last_status);
     return capture_until_done(start->sample.last_status);
   }
@@ -51,7 +45,7 @@ class EnrollmentRun {
   std::uint32_t total_samples() {
     auto info = ctap2::read_fingerprint_sensor_info(device_);
     if (!info || info->max_capture_samples.value_or(0) == 0) return kSamplesWhenUnknown;
-    return as_u32(*info->max_capture_samples);
+    return count_of_32_bits(*info->max_capture_samples);
   }
 
   // enrollBegin, once more under the other command when the first fails for another reason than
@@ -86,14 +80,16 @@ class EnrollmentRun {
       emit(EnrollPhase::WaitingTouch, remaining_, std::string(kTouchSensor), kSampleGood);
       auto sample = bio_->capture_next(template_id_, kCaptureTimeout);
       if (!sample) {
-        if (sample.failure().kind != FailureKind::KeyStatus) return with_lead_in(kBioEnrollKeyLostLeadIn, sample.failure());
+        if (sample.failure().kind != FailureKind::KeyStatus)
+          return with_lead_in(kBioEnrollKeyLostLeadIn, sample.failure());
         if (cancelled()) return cancel();
-        emit(EnrollPhase::WaitingTouch, remaining_, fill_lead_in(kReadErrorLeadIn, sample.error()), kSampleCaptureFailed);
+        emit(EnrollPhase::WaitingTouch, remaining_, fill_lead_in(kReadErrorLeadIn, sample.error()),
+             kSampleCaptureFailed);
         context_.clock.sleep_for(kPauseAfterRejectedSample);
         continue;
       }
       if (sample->remaining_samples == 0) return completed();
-      remaining_ = as_u32(sample->remaining_samples);
+      remaining_ = count_of_32_bits(sample->remaining_samples);
       last_status = sample->last_status;
       report_sample(last_status);
     }

@@ -1,8 +1,5 @@
 #include "fido/fingerprints.hpp"
 
-#include <algorithm>
-#include <limits>
-
 #include "fido/coded_texts.hpp"
 #include "fido/failure_rules.hpp"
 #include "fido/fingerprint_failures.hpp"
@@ -16,17 +13,13 @@ namespace {
 constexpr std::uint64_t kTouchSensor = 1;
 constexpr std::uint64_t kSwipeSensor = 2;
 
-std::uint32_t as_u32(const std::optional<std::uint64_t>& value) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(value.value_or(0), std::numeric_limits<std::uint32_t>::max()));
-}
-
 BioSensorInfoDto sensor_info_dto(const ctap2::FingerprintSensorInfo& info) {
   std::string kind = "unknown";
   if (info.fingerprint_kind == kTouchSensor) kind = "touch";
   if (info.fingerprint_kind == kSwipeSensor) kind = "swipe";
   return BioSensorInfoDto{.fingerprint_kind = std::move(kind),
-                          .max_capture_samples = as_u32(info.max_capture_samples),
-                          .max_name_length = as_u32(info.max_template_friendly_name)};
+                          .max_capture_samples = count_of_32_bits(info.max_capture_samples.value_or(0)),
+                          .max_name_length = count_of_32_bits(info.max_template_friendly_name.value_or(0))};
 }
 
 std::vector<FingerprintEntryDto> entries_of(const std::vector<ctap2::EnrolledTemplate>& templates) {
@@ -110,7 +103,8 @@ Result<void> set_fingerprint_name(DeviceService& service, const std::string& tem
   if (!session) return session.failure();
   ctap2::Device& device = session->device;
   // A sensor that cannot be asked may still take the name.
-  if (auto info = ctap2::read_fingerprint_sensor_info(device); info && info->max_template_friendly_name.value_or(0) == 0) {
+  if (auto info = ctap2::read_fingerprint_sensor_info(device);
+      info && info->max_template_friendly_name.value_or(0) == 0) {
     return fail(std::string(kKeyDoesNotSupportFriendlyName));
   }
   auto rename = [&] {
