@@ -1,5 +1,7 @@
 #include "startup/app_link.hpp"
 
+#include "mds/mds_paths.hpp"
+
 namespace zo {
 
 AppLink app_link(platform::AppHandle app, commands::UninstallContext uninstall) {
@@ -8,6 +10,7 @@ AppLink app_link(platform::AppHandle app, commands::UninstallContext uninstall) 
       .quit = [app](int exit_code) { app.quit(exit_code); },
       .uninstall = std::move(uninstall),
       .desktop = app.desktop_services(),
+      .data_folder = mds::system_data_folder,
   };
 }
 

@@ -9,6 +9,7 @@
 #include "commands/exit_app.hpp"
 #include "commands/uninstall_app.hpp"
 #include "device/app_events.hpp"
+#include "device/fingerprint_names.hpp"
 #include "platform/gtk/shell.hpp"
 #include "platform/shell_services.hpp"
 
@@ -19,6 +20,7 @@ struct AppLink {
   commands::QuitApplication quit;
   commands::UninstallContext uninstall;
   std::shared_ptr<platform::DesktopServices> desktop;  // none: the shell services are not offered
+  device::DataFolder data_folder;  // none: nothing is kept in the application data folder
 };
 
 // Events and exit through `app` (both safe from any thread), its desktop services.

@@ -52,7 +52,7 @@ SharedEnv<platform::ShellServiceEnv> service_environment(const AppLink& app) {
 
 Environments environments(device::DeviceClient& client, const AppLink& app) {
   return {std::make_shared<const commands::ShellCommandEnv>(commands::ShellCommandEnv{app.quit, app.uninstall}),
-          std::make_shared<const device::DeviceCommandEnv>(device::DeviceCommandEnv{client, app.emit}),
+          std::make_shared<const device::DeviceCommandEnv>(device::DeviceCommandEnv{client, app.emit, app.data_folder}),
           std::make_shared<const pipeline::NoEnvironment>(), service_environment(app)};
 }
 

@@ -31,4 +31,15 @@ qvd::Result<qvd::Json> object(const qvd::Json& value, std::string_view expected)
 // A JSON array, kept as it is.
 qvd::Result<qvd::Json> array(const qvd::Json& value);
 
+// The member `field` of an object, read with `read` (one of the readers above, or a record's);
+// fails with "missing field `{field}`" or "field `{field}`: {reason}".
+template <class Read>
+auto member(const qvd::Json& object, std::string_view field, Read read) -> decltype(read(object)) {
+  const auto found = object.find(field);
+  if (found == object.end()) return qvd::fail("missing field `" + std::string(field) + "`");
+  auto value = read(*found);
+  if (!value) return qvd::fail("field `" + std::string(field) + "`: " + value.error());
+  return value;
+}
+
 }  // namespace zo::json_read

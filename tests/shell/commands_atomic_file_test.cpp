@@ -1,8 +1,6 @@
 // Files the program writes are replaced whole or not at all: a reader never sees a partly
 // written file, and a failed write leaves the old one as it was, with no temporary left over.
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -18,32 +16,12 @@ namespace zo::support {
 namespace {
 
 using commands::testing::entry_count;
+using commands::testing::FileSizeLimit;
 using commands::testing::read_bytes;
 using commands::testing::TemporaryFolder;
 using commands::testing::write_bytes;
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
-
-// The process may write files of at most `limit` bytes while this lives; a longer write fails
-// with EFBIG as it would on a full disk, which works even for root.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, previous_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_handler_;
-};
 
 struct WriteCase {
   std::string name;

@@ -11,6 +11,7 @@
 #include "qvd/device_info.hpp"
 #include "qvd/device_status.hpp"
 #include "qvd/passkeys.hpp"
+#include "qvd/fingerprints.hpp"
 #include "qvd/service.hpp"
 
 namespace pipeline_test {
@@ -55,9 +56,8 @@ class ScriptedDevice {
     }
     if (std::holds_alternative<qvd::GetDeviceInfo>(request)) return qvd::to_json(qvd::DeviceInfoDto{});
     if (std::holds_alternative<qvd::GetPasskeyMetadata>(request)) return qvd::to_json(qvd::PasskeyMetadataDto{});
-    if (std::holds_alternative<qvd::GetBioSensorInfo>(request) || std::holds_alternative<qvd::StartBioEnroll>(request)) {
-      return qvd::Json::object();
-    }
+    if (std::holds_alternative<qvd::GetBioSensorInfo>(request)) return qvd::to_json(qvd::BioSensorInfoDto{});
+    if (std::holds_alternative<qvd::StartBioEnroll>(request)) return qvd::to_json(qvd::FingerprintEntryDto{});
     return qvd::Json(nullptr);
   }
 

@@ -123,6 +123,12 @@ Capabilities capabilities_of(const KeyConfig& config) {
       capabilities.credential_management_commands = {kCtapCredentialManagement, kCtapCredentialManagementPreview};
     if (preview) capabilities.credential_management_commands.insert(kCtapCredentialManagementPreview);
   }
+  if (config.bio_enrollment_commands) {
+    capabilities.bio_enrollment_commands = *config.bio_enrollment_commands;
+  } else {
+    if (option(options, "bioEnroll").has_value()) capabilities.bio_enrollment_commands = {kCtapBioEnrollment, kCtapBioEnrollmentPreview};
+    if (option(options, "userVerificationMgmtPreview").has_value()) capabilities.bio_enrollment_commands.insert(kCtapBioEnrollmentPreview);
+  }
   return capabilities;
 }
 
@@ -146,7 +152,7 @@ PinUvAuthToken& Authenticator::new_token(std::uint8_t protocol, std::uint8_t per
 
 std::uint64_t Authenticator::min_pin_length() const { return std::max(stored.min_pin_length, kDefaultMinPinLength); }
 
-bool Authenticator::protected_by_user_verification() const { return stored.pin.has_value() || capabilities.uv_configured; }
+bool Authenticator::protected_by_user_verification() const { return stored.pin.has_value() || built_in_uv_ready(); }
 
 std::uint8_t Authenticator::match_built_in_uv() {
   if (faults.uv_mismatches > 0) {
@@ -156,6 +162,11 @@ std::uint8_t Authenticator::match_built_in_uv() {
   }
   stored.uv_retries = kMaxUvRetries;
   return kCtap2Ok;
+}
+
+bool Authenticator::built_in_uv_ready() const {
+  if (!capabilities.bio_enrollment_commands.empty()) return !stored.fingerprints.empty();
+  return capabilities.uv_configured;
 }
 
 std::size_t Authenticator::remaining_discoverable_credentials() const {

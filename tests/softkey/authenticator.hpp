@@ -5,6 +5,7 @@
 // and loses at power-up (key agreement key, PIN/UV auth token, consecutive wrong PINs,
 // enumerations and assertions under way, a latched touch), and the faults a test ordered.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,6 +17,8 @@
 
 #include "qvd/cbor/value.hpp"
 #include "qvd/clock.hpp"
+#include "softkey/ctaphid_wire.hpp"
+#include "softkey/fingerprint_sensor.hpp"
 #include "softkey/key_config.hpp"
 #include "softkey/key_crypto.hpp"
 #include "softkey/resident_credential.hpp"
@@ -55,6 +58,7 @@ struct Capabilities {
   std::optional<std::uint64_t> max_message_size;
   std::optional<std::uint64_t> max_credential_count_in_list;
   std::optional<std::uint64_t> max_credential_id_length;
+  std::set<std::uint8_t> bio_enrollment_commands;
 
   bool supports_protocol(std::uint64_t number) const;
 };
@@ -84,6 +88,7 @@ struct StoredState {
   Bytes key_wrapping_secret;
   EcKey attestation_key;
   Bytes attestation_certificate;
+  std::vector<FingerprintTemplate> fingerprints;  // in enrolment order
 };
 
 // What a key stores when it leaves the factory, and again after a reset: fresh secrets, no PIN,
@@ -111,6 +116,17 @@ struct NextAssertions {
   std::size_t left = 0;
   std::uint64_t last_request = 0;  // the CTAP2 request that gave the last one
   qvd::Clock::time_point last_at;
+// The fingerprint being enrolled: its template id and the good samples it still needs.
+struct Enrollment {
+  Bytes template_id;
+  std::uint64_t remaining = 0;
+};
+
+// Set by a handler whose reply comes later (a capture waits for a finger); the CTAPHID layer
+// takes it for that reply.
+struct ReplyDelay {
+  std::chrono::milliseconds after{0};
+  KeepaliveStatus keepalive = KeepaliveStatus::None;
 };
 
 // Lost at every power-up.
@@ -119,6 +135,8 @@ struct VolatileState {
   int consecutive_pin_failures = 0;
   std::optional<PinUvAuthToken> token;
   std::optional<Enumeration> enumeration;
+  std::optional<Enrollment> enrollment;
+  std::optional<ReplyDelay> reply_delay;
   std::uint64_t ctap_requests = 0;  // CTAP2 requests since power-up, the current one included
   std::optional<NextAssertions> next_assertions;
 };
@@ -149,6 +167,9 @@ struct Authenticator {
   // One attempt of built-in UV (the user's finger on the sensor): 0 when it matched, else the
   // status a key answers, each miss costing a UV retry.
   std::uint8_t match_built_in_uv();
+  // Built-in UV can verify someone: on a key with a fingerprint sensor once a finger is
+  // enrolled, on others as the configured option uv says.
+  bool built_in_uv_ready() const;
 
   const KeyConfig& config;
   qvd::Clock& clock;
@@ -156,6 +177,7 @@ struct Authenticator {
   StoredState stored;
   VolatileState ram;
   UserPresence presence;
+  FingerprintSensor sensor;  // scripted by tests, kept across power cycles like the faults
   TestFaults faults;
 };
 

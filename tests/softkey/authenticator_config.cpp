@@ -13,7 +13,7 @@ constexpr std::uint64_t kToggleAlwaysUv = 0x02;
 constexpr std::uint64_t kSetMinPinLength = 0x03;
 
 bool protected_by_verification(const Authenticator& key) {
-  return key.stored.pin.has_value() || key.capabilities.uv_configured || key.stored.always_uv;
+  return key.stored.pin.has_value() || key.built_in_uv_ready() || key.stored.always_uv;
 }
 
 std::vector<std::uint8_t> set_min_pin_length(Authenticator& key, const Value* parameters) {

@@ -158,7 +158,7 @@ class ClientPin {
     if (!request_.key_agreement || !request_.permissions) return status_reply(kCtap2ErrMissingParameter);
     if (const Status status = select_protocol()) return status_reply(status);
     if (const Status status = check_permissions()) return status_reply(status);
-    if (!key_.capabilities.uv_configured) return status_reply(kCtap2ErrNotAllowed);
+    if (!key_.built_in_uv_ready()) return status_reply(kCtap2ErrNotAllowed);
     if (key_.stored.uv_retries <= 0) return status_reply(kCtap2ErrUvBlocked);
     if (const Status status = agree()) return status_reply(status);
     if (const Status status = key_.match_built_in_uv()) return status_reply(status);

@@ -13,7 +13,9 @@ inline constexpr std::uint8_t kCtapClientPin = 0x06;
 inline constexpr std::uint8_t kCtapReset = 0x07;
 inline constexpr std::uint8_t kCtapGetNextAssertion = 0x08;
 inline constexpr std::uint8_t kCtapCredentialManagement = 0x0A;
+inline constexpr std::uint8_t kCtapBioEnrollment = 0x09;
 inline constexpr std::uint8_t kCtapAuthenticatorConfig = 0x0D;
+inline constexpr std::uint8_t kCtapBioEnrollmentPreview = 0x40;
 inline constexpr std::uint8_t kCtapCredentialManagementPreview = 0x41;
 
 // Statuses.
@@ -26,6 +28,7 @@ inline constexpr std::uint8_t kCtap2ErrInvalidCbor = 0x12;
 inline constexpr std::uint8_t kCtap2ErrMissingParameter = 0x14;
 inline constexpr std::uint8_t kCtap2ErrLimitExceeded = 0x15;
 inline constexpr std::uint8_t kCtap2ErrCredentialExcluded = 0x19;
+inline constexpr std::uint8_t kCtap2ErrFpDatabaseFull = 0x17;
 inline constexpr std::uint8_t kCtap2ErrUnsupportedAlgorithm = 0x26;
 inline constexpr std::uint8_t kCtap2ErrOperationDenied = 0x27;
 inline constexpr std::uint8_t kCtap2ErrKeyStoreFull = 0x28;

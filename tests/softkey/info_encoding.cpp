@@ -122,6 +122,8 @@ InfoShape current_info(const InfoShape& configured, const Authenticator& key) {
       if (name == "makeCredUvNotRqd") value = configured.option("makeCredUvNotRqd") == true && !stored.always_uv;
       if (name == "credMgmt") value = commands.contains(kCtapCredentialManagement);
       if (name == "credentialMgmtPreview") value = commands.contains(kCtapCredentialManagementPreview);
+      if (name == "bioEnroll" || name == "userVerificationMgmtPreview") value = !stored.fingerprints.empty();
+      if (name == "uv") value = key.built_in_uv_ready();
     }
   }
   if (stored.always_uv) std::erase(info.versions, std::string("U2F_V2"));

@@ -18,7 +18,8 @@ std::vector<std::uint8_t> info_reply_cbor(const KeyConfig& config);
 
 // The typed getInfo as the key's state now makes it: the members and options the configuration
 // lists that describe state (clientPin, alwaysUv, makeCredUvNotRqd, credMgmt,
-// credentialMgmtPreview, forcePINChange, minPINLength, remainingDiscoverableCredentials, and
+// credentialMgmtPreview, bioEnroll, userVerificationMgmtPreview, uv, forcePINChange,
+// minPINLength, remainingDiscoverableCredentials, and
 // U2F_V2 among the versions, which alwaysUv takes away) carry their current values; nothing is
 // added that the configuration does not list, except forcePINChange once it is set.
 InfoShape current_info(const InfoShape& configured, const Authenticator& key);

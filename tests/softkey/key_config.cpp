@@ -34,6 +34,27 @@ KeyConfig KeyConfig::with_credential_management(std::set<std::uint8_t> commands)
   return config;
 }
 
+KeyConfig KeyConfig::with_bio_enrollment(std::set<std::uint8_t> commands) const {
+  KeyConfig config = *this;
+  if (auto* shape = std::get_if<InfoShape>(&config.info)) {
+    if (!shape->options) shape->options.emplace();
+    // Keys list options in canonical order (shorter names first), and clients check it.
+    auto list = [&options = *shape->options](const std::string& name) {
+      const bool listed = std::any_of(options.begin(), options.end(), [&name](const auto& entry) { return entry.first == name; });
+      if (listed) return;
+      const auto later = std::find_if(options.begin(), options.end(), [&name](const auto& entry) {
+        return std::pair(entry.first.size(), entry.first) > std::pair(name.size(), name);
+      });
+      options.emplace(later, name, false);
+    };
+    if (commands.contains(0x09)) list("bioEnroll");
+    if (commands.contains(0x40)) list("userVerificationMgmtPreview");
+    if (!commands.empty()) list("uv");
+  }
+  config.bio_enrollment_commands = std::move(commands);
+  return config;
+}
+
 KeyConfig KeyConfig::ctap20() {
   KeyConfig config;
   config.product = "Soft Key CTAP 2.0";

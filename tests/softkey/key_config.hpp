@@ -70,6 +70,23 @@ struct DeviceVersion {
   bool operator==(const DeviceVersion&) const = default;
 };
 
+// What a fingerprint sensor reports (getFingerprintSensorInfo) and how it keeps templates.
+struct FingerprintSensorShape {
+  std::optional<std::uint64_t> fingerprint_kind = 1;  // 1 touch, 2 swipe; unset: not reported
+  // maxCaptureSamplesRequiredForEnroll, also the good samples one enrolment takes (4 when unset:
+  // not reported).
+  std::optional<std::uint64_t> max_capture_samples = 4;
+  // maxTemplateFriendlyName, the longest name in bytes the key keeps (0: none); unset: not
+  // reported, and names of any length are kept.
+  std::optional<std::uint64_t> max_template_friendly_name = 15;
+  // What enumerateEnrollments answers with nothing enrolled: CTAP2_ERR_INVALID_OPTION, as CTAP
+  // 2.1 says, or CTAP2_ERR_NO_CREDENTIALS, as some keys answer.
+  std::uint8_t empty_enumeration_status = 0x2C;
+  // Templates the key has room for; enrollBegin beyond answers CTAP2_ERR_FP_DATABASE_FULL.
+  std::size_t template_capacity = 5;
+  bool operator==(const FingerprintSensorShape&) const = default;
+};
+
 // The PIN a key starts with when its getInfo says clientPin true and no PIN was given.
 inline constexpr std::string_view kDefaultPin = "1234";
 
@@ -110,6 +127,11 @@ struct KeyConfig {
   // CTAP1_ERR_INVALID_COMMAND. Unset: as getInfo's options say, credMgmt giving both (keys of
   // CTAP 2.1 still answer older clients) and credentialMgmtPreview giving 0x41.
   std::optional<std::set<std::uint8_t>> credential_management_commands;
+  // The bio-enrollment commands the key answers (0x09, 0x40); any other answers
+  // CTAP1_ERR_INVALID_COMMAND. Unset: as getInfo's options say, bioEnroll giving both (keys of
+  // CTAP 2.1 still answer older clients) and userVerificationMgmtPreview giving 0x40.
+  std::optional<std::set<std::uint8_t>> bio_enrollment_commands;
+  FingerprintSensorShape fingerprint_sensor;
   // U2F register requests with a P1 other than 0x00 are answered 0x6A86 (incorrect P1/P2), as
   // keys that know only the P1 of the U2F 1.0 documents do.
   bool u2f_register_needs_p1_zero = false;
@@ -126,6 +148,9 @@ struct KeyConfig {
   // The same key with `pin` set (and getInfo's clientPin option true).
   KeyConfig with_pin(std::string pin) const;
   KeyConfig with_credential_management(std::set<std::uint8_t> commands) const;
+  // The same key with a fingerprint sensor answering `commands` (0x09 lists the option bioEnroll,
+  // 0x40 userVerificationMgmtPreview, either the option uv: false until a finger is enrolled).
+  KeyConfig with_bio_enrollment(std::set<std::uint8_t> commands) const;
   // The typed getInfo when the key was configured with one.
   const InfoShape* info_shape() const { return std::get_if<InfoShape>(&info); }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "softkey/authenticator_config.hpp"
+#include "softkey/bio_enrollment.hpp"
 #include "softkey/client_pin.hpp"
 #include "softkey/credential_management.hpp"
 #include "softkey/credential_sealing.hpp"
@@ -67,6 +69,11 @@ SoftKey::SoftKey(KeyConfig config, qvd::Clock& clock)
   ctap_.set(kCtapReset, [this](std::span<const std::uint8_t>) {
     return factory_reset(authenticator_, clock_.now() - ram_.powered_up_at);
   });
+  for (const std::uint8_t command : capabilities.bio_enrollment_commands) {
+    ctap_.set(command, [this, command](std::span<const std::uint8_t> parameters) {
+      return bio_enrollment(authenticator_, command, parameters);
+    });
+  }
 }
 
 void SoftKey::receive(const Report& report) {
@@ -174,6 +181,10 @@ void SoftKey::complete_message(IncomingMessage message) {
     // A touch latched before the request serves it at once.
     settle_touch_wait(now);
     return;
+  }
+  // A request the sensor answers later (a capture waiting for a finger) delays its own reply.
+  if (auto wait = std::exchange(authenticator_.ram.reply_delay, std::nullopt); wait && !delay_) {
+    delay_ = Delay{wait->after, wait->keepalive, message.command};
   }
   if (delay_ && delay_->on_command == message.command) {
     const time_point now = clock_.now();
@@ -396,6 +407,16 @@ void SoftKey::answer_u2f(std::uint8_t ins, std::uint16_t status_word, int times)
 }
 
 void SoftKey::fail_next_uv(int times) { authenticator_.faults.uv_mismatches += times; }
+
+void SoftKey::script_finger_samples(const std::vector<FingerSample>& samples) { authenticator_.sensor.script(samples); }
+
+void SoftKey::set_unscripted_finger_sample(FingerSample sample) { authenticator_.sensor.set_unscripted(sample); }
+
+FingerprintTemplate SoftKey::add_fingerprint(FingerprintTemplate fingerprint) {
+  if (fingerprint.id.empty()) fingerprint.id = random_bytes(2);
+  authenticator_.stored.fingerprints.push_back(fingerprint);
+  return fingerprint;
+}
 
 void SoftKey::delay_next_reply(std::chrono::milliseconds delay, KeepaliveStatus keepalive, std::uint8_t on_command) {
   delay_ = Delay{delay, keepalive, on_command};

@@ -16,6 +16,13 @@
 //   .with_credential_management({..})  which of 0x0A and 0x41 the key answers; unset: credMgmt
 //                                      gives both, credentialMgmtPreview gives 0x41, else none;
 //                                      a command not answered gets CTAP1_ERR_INVALID_COMMAND
+//   .with_bio_enrollment({..})         a fingerprint sensor answering 0x09, 0x40 or both (the
+//                                      options bioEnroll / userVerificationMgmtPreview and uv
+//                                      listed, true once a finger is enrolled)
+//   fingerprint_sensor                 fingerprintKind, maxCaptureSamplesRequiredForEnroll (the
+//                                      good samples an enrolment takes), maxTemplateFriendlyName
+//                                      (a number, 0, or unset: not reported), the status of an
+//                                      empty enumeration (0x2C or 0x2E), room for templates
 //   pin_retries, uv_retries            starting counters (8 each)
 //   discoverable_capacity              room for discoverable credentials (25)
 //   u2f_register_needs_p1_zero         U2F register with P1 other than 0x00 answers 0x6A86
@@ -58,6 +65,11 @@
 //   fail_credential_enumeration(rp_id, status)     enumerateCredentialsBegin of that RP fails
 //   answer_u2f(ins, sw, times)                     the next U2F requests of `ins` get `sw` alone
 //   fail_next_uv(times)                            built-in UV attempts that do not match
+//   script_finger_samples({FingerSample...})       what the next fingerprint captures find: a
+//       good or rejected sample (its lastEnrollSampleStatus) after a delay, or no_touch() (the
+//       capture times out); set_unscripted_finger_sample(s) for every capture after the script
+//       (a good sample at once unless set; a rejected one makes a sensor that never completes)
+//   add_fingerprint({id, name})                    an enrolled fingerprint, as if enrolled
 //   delay_next_reply(...), inject(ReplyFault)      CTAPHID timing and transport faults
 //   power_cycle() (or SoftHidBackend::replug)      RAM state goes, stored state stays;
 //       replug(path, new_path) brings the key back at another HID path, as another port does
@@ -65,15 +77,16 @@
 //   ctap_log()     every CTAP2 request: command byte, parameter bytes as received, decoded()
 //   messages()     every CTAPHID message (U2F APDUs are the payloads of kCmdMsg)
 //   stored()       PIN (hash, length), retries, forcePINChange, minimum PIN length and its RP ids,
-//                  alwaysUv, credentials, U2F counter, signature counter of credentials
+//                  alwaysUv, credentials, U2F counter, signature counter of credentials,
+//                  enrolled fingerprints
 //   attestation_root_certificate()   the root every key's attestation chains to
 //   pin_auth_blocked()   three wrong PINs in a row since power-up
 //
 // What the key answers is described where each part lives: client_pin.hpp (PIN protocols 1 and
 // 2, retries, tokens and permissions), make_credential.hpp and get_assertion.hpp (with the orders
 // of checks of CTAP 2.0 and 2.1 keys), hmac_secret_extension.hpp, authenticator_config.hpp,
-// credential_management.hpp, u2f_messages.hpp; authenticator.hpp splits stored state from RAM
-// state.
+// credential_management.hpp, u2f_messages.hpp, bio_enrollment.hpp; authenticator.hpp splits stored
+// state from RAM state.
 
 #include <chrono>
 #include <cstdint>
@@ -166,6 +179,13 @@ class SoftKey {
   void answer_u2f(std::uint8_t ins, std::uint16_t status_word, int times = 1);
   // The next `times` built-in UV attempts do not match.
   void fail_next_uv(int times = 1);
+  // What the fingerprint sensor's next captures find (fingerprint_sensor.hpp), after those
+  // scripted before; and what every capture finds once the script is used up.
+  void script_finger_samples(const std::vector<FingerSample>& samples);
+  void set_unscripted_finger_sample(FingerSample sample);
+  // Stores an enrolled fingerprint as if it had been enrolled on the key; returns it as stored
+  // (a random two-byte template id when left empty).
+  FingerprintTemplate add_fingerprint(FingerprintTemplate fingerprint);
 
   // What the key stores persistently now (PIN, retries, settings, credentials, U2F counter).
   const StoredState& stored() const { return authenticator_.stored; }

@@ -30,14 +30,14 @@ std::uint8_t UserVerification::check_protocol() const {
 std::uint8_t UserVerification::check_uv_option(std::uint8_t without_built_in_uv) {
   if (request_.pin_uv_auth_param || request_.uv != true) return kCtap2Ok;
   if (!key_.capabilities.built_in_uv) return without_built_in_uv;
-  if (!key_.capabilities.uv_configured) return kCtap2ErrInvalidOption;
+  if (!key_.built_in_uv_ready()) return kCtap2ErrInvalidOption;
   built_in_uv_ = true;
   return kCtap2Ok;
 }
 
 std::uint8_t UserVerification::check_always_uv() {
   if (!key_.stored.always_uv || request_.pin_uv_auth_param || built_in_uv_) return kCtap2Ok;
-  if (key_.capabilities.uv_configured) {
+  if (key_.built_in_uv_ready()) {
     built_in_uv_ = true;
     return kCtap2Ok;
   }

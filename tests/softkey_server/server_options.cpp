@@ -6,8 +6,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "qvd/text.hpp"
+#include "softkey/ctap_status.hpp"
 
 namespace softkey_server {
 namespace {
@@ -18,6 +20,16 @@ const std::map<std::string, std::function<softkey::KeyConfig()>>& presets() {
       {"ctap21-pre", softkey::KeyConfig::ctap21_pre},
       {"ctap20", softkey::KeyConfig::ctap20},
       {"u2f-only", softkey::KeyConfig::u2f_only},
+  };
+  return table;
+}
+
+// The bio-enrollment commands a fingerprint sensor answers.
+const std::map<std::string, std::set<std::uint8_t>>& bio_commands() {
+  static const std::map<std::string, std::set<std::uint8_t>> table = {
+      {"standard", {softkey::kCtapBioEnrollment}},
+      {"preview", {softkey::kCtapBioEnrollmentPreview}},
+      {"both", {softkey::kCtapBioEnrollment, softkey::kCtapBioEnrollmentPreview}},
   };
   return table;
 }
@@ -45,13 +57,15 @@ bool is_plain_name(const std::string& name) {
 
 const char* const kUsageText =
     "usage: zevrin-softkey --dir FOLDER --name NAME [--preset ctap21|ctap21-pre|ctap20|u2f-only]\n"
-    "                      [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT]\n";
+    "                      [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT]\n"
+    "                      [--pin TEXT] [--bio standard|preview|both]\n";
 
 qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& arguments) {
   std::map<std::string, std::string> given;
   for (std::size_t i = 0; i < arguments.size(); i += 2) {
     const std::string& option = arguments[i];
-    static const char* const known[] = {"--dir", "--name", "--preset", "--product", "--vid", "--pid", "--serial"};
+    static const char* const known[] = {"--dir",    "--name", "--preset", "--product", "--vid",
+                                        "--pid",    "--serial", "--pin",  "--bio"};
     if (std::find(std::begin(known), std::end(known), option) == std::end(known)) {
       return qvd::fail("unknown option " + option);
     }
@@ -73,6 +87,12 @@ qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& 
   const auto found = presets().find(preset);
   if (found == presets().end()) return qvd::fail("unknown preset " + preset);
   options.key = found->second();
+  if (given.contains("--pin")) options.key = options.key.with_pin(given["--pin"]);
+  if (given.contains("--bio")) {
+    const auto commands = bio_commands().find(given["--bio"]);
+    if (commands == bio_commands().end()) return qvd::fail("--bio takes standard, preview or both: " + given["--bio"]);
+    options.key = options.key.with_bio_enrollment(commands->second);
+  }
 
   // The HID layer hands on product and serial strings as UTF-8, as hidapi's back end does.
   if (given.contains("--product")) options.key.product = qvd::to_valid_utf8(given["--product"]);

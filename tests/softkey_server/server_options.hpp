@@ -2,8 +2,11 @@
 // The key program's command line:
 //   zevrin-softkey --dir FOLDER --name NAME [--preset ctap21|ctap21-pre|ctap20|u2f-only]
 //                  [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT]
+//                  [--pin TEXT] [--bio standard|preview|both]
 // The preset gives the key's protocol generation and its default HID identity; the other options
-// override the identity. The key is reached at FOLDER/NAME.sock.
+// override the identity, set a PIN, and give the key a fingerprint sensor answering bio
+// enrollment under 0x09, 0x40 or both (every capture finds a good sample at once). The key is
+// reached at FOLDER/NAME.sock.
 
 #include <filesystem>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include "qvd/clock.hpp"
 #include "qvd/service.hpp"
+#include "softkey/fake_clock.hpp"
 #include "testing/test_key_environment.hpp"
 #include "testkeys/key_folder.hpp"
 
@@ -35,6 +36,22 @@ TEST(DeviceService, ListsTheKeyProgramsOfTheFolder) {
   status = service.handle_request(qvd::GetDeviceStatus{}, qvd::discarding_sink());
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(listed_product_names(*status), std::vector<std::string>{"Soft Key U2F"});
+}
+
+TEST(DeviceService, EnrolsAFingerOnAKeyProgramWithASensor) {
+  KeyFolder folder;
+  // The pauses between captures pass at once on this clock; the key answers every capture at once.
+  softkey::FakeClock clock;
+  qvd::DeviceService service(folder.backend(), clock);
+  ASSERT_TRUE(folder.plug("bio", "ctap21-pre", {"--pin", "1234", "--bio", "preview"}));
+
+  auto enrolled = service.handle_request(qvd::StartBioEnroll{.pin = qvd::SecretText("1234"), .friendly_name = "Thumb"},
+                                         qvd::discarding_sink());
+  ASSERT_TRUE(enrolled.ok()) << enrolled.error();
+  auto listed = service.handle_request(qvd::ListFingerprints{.pin = qvd::SecretText("1234")}, qvd::discarding_sink());
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_EQ(*listed, qvd::Json::array({*enrolled}));
+  EXPECT_EQ((*listed)[0].at("friendlyName"), "Thumb");
 }
 
 // Sets an environment variable for one test and restores what was there before.

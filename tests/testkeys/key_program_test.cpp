@@ -26,6 +26,7 @@ const BadCommandLine kBadCommandLines[] = {
     {"an option given twice", {"--name", "k", "--name", "j"}, "--name is given twice"},
     {"an option without its value", {"--name", "k", "--serial"}, "--serial needs a value"},
     {"an unknown option", {"--name", "k", "--colour", "red"}, "unknown option --colour"},
+    {"an unknown sensor", {"--name", "k", "--bio", "0x09"}, "--bio takes standard, preview or both"},
 };
 
 TEST(KeyProgram, RefusesABadCommandLineAndPlugsNothing) {

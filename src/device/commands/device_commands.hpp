@@ -8,6 +8,7 @@
 
 #include "device/app_events.hpp"
 #include "device/client.hpp"
+#include "device/fingerprint_names.hpp"
 #include "pipeline/command.hpp"
 
 namespace zo::device {
@@ -16,6 +17,7 @@ namespace zo::device {
 struct DeviceCommandEnv {
   DeviceClient& client;
   WindowEmit window;  // the progress events
+  DataFolder data_folder;  // where the names of fingerprints are kept
 };
 
 using DeviceCommand = pipeline::Command<DeviceCommandEnv>;

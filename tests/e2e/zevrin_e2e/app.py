@@ -258,13 +258,24 @@ class App:
 
     # Keys
 
-    def plug(self, name, preset="ctap21", product=None, vid=None, pid=None, serial=None):
-        """Starts a software key and waits until it can be enumerated."""
+    def plug(self, name, preset="ctap21", product=None, vid=None, pid=None, serial=None, pin=None, bio=None):
+        """Starts a software key and waits until it can be enumerated. pin: the key's PIN; bio:
+        a fingerprint sensor answering "standard", "preview" or "both" bio-enrollment commands."""
         if name in self.keys:
             raise AppError(f"key {name} is plugged already")
         options = {"product": product, "vid": None if vid is None else f"{vid:04x}",
-                   "pid": None if pid is None else f"{pid:04x}", "serial": serial}
+                   "pid": None if pid is None else f"{pid:04x}", "serial": serial, "pin": pin, "bio": bio}
         self.keys[name] = KeyProgram(self.key_program, self.key_folder, name, preset, options, self.log_file)
+
+    def release_key(self, name):
+        """The key's program, left running when this run ends: a later run of the same test
+        (keep_folders, after=) takes it with adopt_key, so the key stays plugged, with what it
+        stores, while the program restarts."""
+        return self.keys.pop(name)
+
+    def adopt_key(self, name, key):
+        """Takes a key an earlier run released; this run unplugs it when it ends."""
+        self.keys[name] = key
 
     def unplug(self, name):
         """Stops the key's program; the key disappears from enumeration. Plugging it in again is

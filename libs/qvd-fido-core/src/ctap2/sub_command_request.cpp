@@ -20,13 +20,19 @@ cbor::Map sub_command_request(std::uint8_t sub_command, const std::optional<cbor
   return request;
 }
 
-cbor::Map authenticated_sub_command_request(const PinUvAuthToken& token, std::vector<std::uint8_t> message,
-                                            std::uint8_t sub_command, const std::optional<cbor::Value>& params) {
-  message.push_back(sub_command);
+std::vector<std::uint8_t> sub_command_message(std::vector<std::uint8_t> prefix, std::uint8_t sub_command,
+                                              const std::optional<cbor::Value>& params) {
+  prefix.push_back(sub_command);
   if (params) {
     const cbor::Bytes encoded = cbor::encode(*params);
-    message.insert(message.end(), encoded.begin(), encoded.end());
+    prefix.insert(prefix.end(), encoded.begin(), encoded.end());
   }
+  return prefix;
+}
+
+cbor::Map authenticated_sub_command_request(const PinUvAuthToken& token, std::vector<std::uint8_t> message,
+                                            std::uint8_t sub_command, const std::optional<cbor::Value>& params) {
+  message = sub_command_message(std::move(message), sub_command, params);
   cbor::Map request = sub_command_request(sub_command, params);
   request.emplace_back(integer(kProtocolMember), integer(static_cast<std::int64_t>(token.protocol)));
   request.emplace_back(integer(kPinUvAuthParamMember), bytes(token.authenticate(message)));

@@ -15,6 +15,11 @@ namespace qvd::ctap2 {
 // setMinPINLength on a key without a PIN).
 cbor::Map sub_command_request(std::uint8_t sub_command, const std::optional<cbor::Value>& params);
 
+// What a subcommand's pinUvAuthParam covers: `prefix` (what the command puts first), the
+// subcommand byte and the encoded parameters.
+std::vector<std::uint8_t> sub_command_message(std::vector<std::uint8_t> prefix, std::uint8_t sub_command,
+                                              const std::optional<cbor::Value>& params);
+
 // The same, authenticated with the token over `message`, the subcommand byte and the encoded
 // parameters; `message` holds what the command puts before them.
 cbor::Map authenticated_sub_command_request(const PinUvAuthToken& token, std::vector<std::uint8_t> message,

@@ -3,11 +3,14 @@
 
 #include "fido/request_handlers.hpp"
 
+#include "fido/bio_enroll.hpp"
 #include "fido/device_info.hpp"
+#include "fido/fingerprints.hpp"
 #include "fido/passkeys.hpp"
 #include "fido/pin_requests.hpp"
 #include "fido/selection.hpp"
 #include "qvd/device_info.hpp"
+#include "qvd/fingerprints.hpp"
 #include "qvd/passkeys.hpp"
 
 namespace qvd::fido {
@@ -106,6 +109,26 @@ ServiceAnswer answer(const RequestContext& context, ListPasskeys& request) {
 
 ServiceAnswer answer(const RequestContext& context, DeletePasskey& request) {
   return null_answer(delete_passkey(context.service, request.credential_id, request.pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, GetBioSensorInfo&) {
+  return record_answer(get_bio_sensor_info(context.service));
+}
+
+ServiceAnswer answer(const RequestContext& context, ListFingerprints& request) {
+  return list_answer(list_fingerprints(context.service, request.pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, SetFingerprintName& request) {
+  return null_answer(set_fingerprint_name(context.service, request.template_id, request.name, request.pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, RemoveFingerprint& request) {
+  return null_answer(remove_fingerprint(context.service, request.template_id, request.pin));
+}
+
+ServiceAnswer answer(const RequestContext& context, StartBioEnroll& request) {
+  return record_answer(start_bio_enroll(context, request.pin, request.friendly_name));
 }
 
 // The cancel requests take no device lock: they must complete while the request they cancel

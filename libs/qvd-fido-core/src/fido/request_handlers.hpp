@@ -30,6 +30,11 @@ ServiceAnswer answer(const RequestContext& context, ToggleAlwaysUv& request);
 ServiceAnswer answer(const RequestContext& context, GetPasskeyMetadata& request);
 ServiceAnswer answer(const RequestContext& context, ListPasskeys& request);
 ServiceAnswer answer(const RequestContext& context, DeletePasskey& request);
+ServiceAnswer answer(const RequestContext& context, GetBioSensorInfo& request);
+ServiceAnswer answer(const RequestContext& context, ListFingerprints& request);
+ServiceAnswer answer(const RequestContext& context, SetFingerprintName& request);
+ServiceAnswer answer(const RequestContext& context, RemoveFingerprint& request);
+ServiceAnswer answer(const RequestContext& context, StartBioEnroll& request);
 ServiceAnswer answer(const RequestContext& context, CancelBioEnroll& request);
 ServiceAnswer answer(const RequestContext& context, CancelReset& request);
 
@@ -45,7 +50,6 @@ ServiceAnswer null_answer(Result<void> outcome);
 template <class Kind>
 concept NotBuiltYet =
     OneOf<Kind, RegisterKeyAnchor, RegisterKeyAnchorU2f, IdentifyKey, IdentifyKeyU2f, IdentifyKeyU2fSilent,
-          GetBioSensorInfo, ListFingerprints, SetFingerprintName, RemoveFingerprint, StartBioEnroll,
           ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement, RunHealthCheck,
           DeriveHmacSecretForBackup, RecoverHmacSecretForRestore>;
 
