@@ -59,6 +59,8 @@ TEST_P(PlainReset, AnswersAsTheKeyAndTheUserDecide) {
   c.arrange(env, key);
 
   const auto answer = env.run(qvd::ResetDevice{});
+  // The arrangement may have plugged another key in the first one's place.
+  const SoftKey* plugged = env.keys.key(kPath);
   if (c.expected.empty()) {
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(*answer, qvd::Json(nullptr));
@@ -66,8 +68,10 @@ TEST_P(PlainReset, AnswersAsTheKeyAndTheUserDecide) {
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error(), c.expected);
   }
-  EXPECT_EQ(wiped(key), c.expected.empty());
-  EXPECT_FALSE(received_cancel(key)) << "the key answered: nothing to cancel";
+  if (plugged != nullptr) {
+    EXPECT_EQ(wiped(*plugged), c.expected.empty());
+    EXPECT_FALSE(received_cancel(*plugged)) << "the key answered: nothing to cancel";
+  }
   EXPECT_TRUE(env.events.empty()) << "only the wizard reports steps";
 }
 

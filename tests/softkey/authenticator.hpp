@@ -116,6 +116,8 @@ struct NextAssertions {
   std::size_t left = 0;
   std::uint64_t last_request = 0;  // the CTAP2 request that gave the last one
   qvd::Clock::time_point last_at;
+};
+
 // The fingerprint being enrolled: its template id and the good samples it still needs.
 struct Enrollment {
   Bytes template_id;
