@@ -1,8 +1,9 @@
 #pragma once
-// The clientPIN side of a key under PIN/UV auth protocol one, played on a software key's command
-// table: it answers getKeyAgreement with its own P-256 point, checks the PIN hash it is sent and
-// hands out a token of the length a test chooses, so the test knows the token a request must be
-// authenticated with. Replies can be swapped for broken ones.
+// The clientPIN side of a key, played on a software key's command table: it answers
+// getKeyAgreement with its own P-256 point under either protocol, checks the PIN hash getPinToken
+// is sent under protocol one and hands out a token of the length a test chooses, so the test
+// knows the token a request must be authenticated with. A test's own getAssertion handler derives
+// the hmac-secret shared secret with it. Replies can be swapped for broken ones.
 
 #include <functional>
 #include <optional>
@@ -34,6 +35,14 @@ class ScriptedPinKey {
   std::optional<Reply> token_reply;
 
   const std::vector<std::uint8_t>& token() const { return token_; }
+
+  // The secret shared with the platform that sent `platform_key`.
+  qvd::ctap2::SecretBytes shared_secret(const qvd::cbor::Value& platform_key,
+                                        qvd::ctap2::PinProtocolVersion protocol) const {
+    auto z = key_.shared_x(qvd::ctap2::read_p256_cose_key(platform_key).value());
+    return qvd::ctap2::derive_shared_secret(protocol, z->span()).value();
+  }
+
   qvd::cbor::Value own_key_agreement() const { return qvd::ctap2::p256_cose_key(key_.public_point()); }
 
  private:
@@ -49,15 +58,13 @@ class ScriptedPinKey {
   }
 
   Reply answer_token(const qvd::cbor::Value& request) {
-    auto platform = qvd::ctap2::read_p256_cose_key(*request.find(3));
-    auto z = key_.shared_x(*platform);
-    auto shared = qvd::ctap2::derive_shared_secret(qvd::ctap2::PinProtocolVersion::one, z->span());
-    auto pin_hash = qvd::ctap2::decrypt(qvd::ctap2::PinProtocolVersion::one, *shared, *request.find(6)->as_bytes());
+    const auto shared = shared_secret(*request.find(3), qvd::ctap2::PinProtocolVersion::one);
+    auto pin_hash = qvd::ctap2::decrypt(qvd::ctap2::PinProtocolVersion::one, shared, *request.find(6)->as_bytes());
     const qvd::ctap2::SecretBytes expected = qvd::ctap2::pin_hash(pin_);
     if (!std::equal(pin_hash->span().begin(), pin_hash->span().end(), expected.span().begin(), expected.span().end())) {
       return softkey::status_reply(softkey::kCtap2ErrPinInvalid);
     }
-    auto encrypted = qvd::ctap2::encrypt(qvd::ctap2::PinProtocolVersion::one, *shared, token_);
+    auto encrypted = qvd::ctap2::encrypt(qvd::ctap2::PinProtocolVersion::one, shared, token_);
     return softkey::ok_reply(qvd::cbor::Value::map(
         {{qvd::cbor::Value::integer(2), qvd::cbor::Value::bytes(qvd::cbor::Bytes(encrypted->begin(), encrypted->end()))}}));
   }

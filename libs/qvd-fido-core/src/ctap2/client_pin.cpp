@@ -50,6 +50,10 @@ Result<SecretBytes> padded_pin(std::string_view pin) {
 
 }  // namespace
 
+bool knows_tokens_with_permissions(const AuthenticatorInfo& info) {
+  return info.option("pinUvAuthToken").value_or(false);
+}
+
 SecretBytes pin_hash(std::string_view pin) {
   SecretBytes digest(SHA256_DIGEST_LENGTH);
   SHA256(reinterpret_cast<const unsigned char*>(pin.data()), pin.size(), digest.data());

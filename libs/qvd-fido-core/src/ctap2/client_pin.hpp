@@ -30,6 +30,10 @@ inline constexpr std::uint8_t kPermissionBioEnrollment = 0x08;
 inline constexpr std::uint8_t kPermissionLargeBlobWrite = 0x10;
 inline constexpr std::uint8_t kPermissionAuthenticatorConfig = 0x20;
 
+// Whether the key hands out tokens with permissions (its pinUvAuthToken option); a key that does
+// not knows only getPinToken's.
+bool knows_tokens_with_permissions(const AuthenticatorInfo& info);
+
 // LEFT(SHA-256(pin), 16): what proves the PIN, encrypted, in getPinToken and changePIN.
 SecretBytes pin_hash(std::string_view pin);
 
