@@ -37,6 +37,13 @@ Result<std::optional<cbor::Value>> call(ctaphid::Connection& connection, std::ui
   return std::optional<cbor::Value>(std::move(*item));
 }
 
+Result<AuthenticatorInfo> get_info(ctaphid::Connection& connection) {
+  auto reply = send_request(connection, encode_request(kCmdGetInfo, std::nullopt));
+  if (!reply) return reply.failure();
+  // getInfo is read leniently: real keys repeat options and do not always sort their maps.
+  return parse_authenticator_info(*reply);
+}
+
 Result<Device> Device::open(HidBackend& hid, Clock& clock, const std::string& path, ClientSettings settings) {
   auto device = hid.open(path);
   if (!device) return device.failure();
@@ -60,10 +67,7 @@ Result<cbor::Value> Device::call_for_map(std::uint8_t command, const cbor::Value
 }
 
 Result<AuthenticatorInfo> Device::get_info() {
-  auto reply = send_request(connection_, encode_request(kCmdGetInfo, std::nullopt));
-  if (!reply) return reply.failure();
-  // getInfo is read leniently: real keys repeat options and do not always sort their maps.
-  auto info = parse_authenticator_info(*reply);
+  auto info = ctap2::get_info(connection_);
   if (info) info_ = *info;
   return info;
 }

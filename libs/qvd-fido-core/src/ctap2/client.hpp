@@ -35,6 +35,9 @@ Result<std::optional<cbor::Value>> call(ctaphid::Connection& connection, std::ui
                                         const std::optional<cbor::Value>& parameters,
                                         const cbor::ReadOptions& read_options = {});
 
+// getInfo on an open connection.
+Result<AuthenticatorInfo> get_info(ctaphid::Connection& connection);
+
 struct ClientSettings {
   // Keys before CTAP 2.1 know credential management and bio enrollment only under their
   // preview command numbers (0x41, 0x40); the standard ones are 0x0A and 0x09.
@@ -51,6 +54,8 @@ class Device {
   Result<AuthenticatorInfo> get_info();
   // The getInfo reply read last on this device; sends getInfo when none was read yet.
   Result<AuthenticatorInfo> info();
+  // The same without sending anything: nullptr when no getInfo was read.
+  const AuthenticatorInfo* known_info() const { return info_ ? &*info_ : nullptr; }
 
   // Sends one CTAP2 command with optional CBOR parameters. Answers the reply's CBOR item
   // (absent when the key sent only the status byte), or the failure.

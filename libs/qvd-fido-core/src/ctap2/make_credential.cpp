@@ -85,19 +85,31 @@ std::vector<std::uint8_t> make_credential_request(const MakeCredentialParams& pa
   return encode_request(kCmdMakeCredential, cbor::Value::map(std::move(request)));
 }
 
-Result<MakeCredentialReply> make_credential(ctaphid::Connection& connection, const MakeCredentialParams& params) {
+Result<std::optional<SecretBytes>> make_credential_token(ctaphid::Connection& connection,
+                                                         const MakeCredentialParams& params) {
+  const auto* pin = std::get_if<PinVerification>(&params.user_verification);
+  if (!pin) return std::optional<SecretBytes>();
+  auto token = get_pin_token(connection, pin->pin.view());
+  if (!token) return token.failure();
+  return std::optional<SecretBytes>(std::move(*token));
+}
+
+Result<MakeCredentialReply> send_make_credential(ctaphid::Connection& connection, const MakeCredentialParams& params,
+                                                 const std::optional<SecretBytes>& token) {
   const Sha256Digest client_data_hash = sha256(params.client_data);
   std::optional<std::vector<std::uint8_t>> pin_uv_auth_param;
-  if (const auto* pin = std::get_if<PinVerification>(&params.user_verification)) {
-    auto token = get_pin_token(connection, pin->pin.view());
-    if (!token) return token.failure();
-    pin_uv_auth_param = authenticate(PinProtocolVersion::one, token->span(), client_data_hash);
-  }
+  if (token) pin_uv_auth_param = authenticate(PinProtocolVersion::one, token->span(), client_data_hash);
   auto reply = send_request(connection, make_credential_request(params, client_data_hash, pin_uv_auth_param));
   if (!reply) return reply.failure();
   auto decoded = parse_make_credential_reply(*reply);
   if (!decoded) return with_prefix(kReplyUnreadable, decoded.failure());
   return decoded;
+}
+
+Result<MakeCredentialReply> make_credential(ctaphid::Connection& connection, const MakeCredentialParams& params) {
+  auto token = make_credential_token(connection, params);
+  if (!token) return token.failure();
+  return send_make_credential(connection, params, *token);
 }
 
 }  // namespace qvd::ctap2

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ctap2/make_credential_reply.hpp"
+#include "ctap2/secret_bytes.hpp"
 #include "ctap2/sha256.hpp"
 #include "ctaphid/connection.hpp"
 #include "qvd/result.hpp"
@@ -54,9 +55,18 @@ std::vector<std::uint8_t> make_credential_request(const MakeCredentialParams& pa
                                                   const Sha256Digest& client_data_hash,
                                                   std::optional<std::span<const std::uint8_t>> pin_uv_auth_param);
 
-// Sends the request (after the PIN token exchange in PIN mode). A non-zero status of any of the
-// exchanges fails as ctap_client_status_failure, a transport failure as it came, an answer that
-// does not decode with "登録応答の解析に失敗しました: " and the decoder's text.
+// The PIN token exchange of PIN mode (protocol_one_pin_token.hpp); no token in the other modes.
+Result<std::optional<SecretBytes>> make_credential_token(ctaphid::Connection& connection,
+                                                         const MakeCredentialParams& params);
+
+// Sends the request, authenticated with the token when there is one. A non-zero status fails as
+// ctap_client_status_failure, a transport failure as it came, an answer that does not decode
+// with "登録応答の解析に失敗しました: " and the decoder's text.
+Result<MakeCredentialReply> send_make_credential(ctaphid::Connection& connection, const MakeCredentialParams& params,
+                                                 const std::optional<SecretBytes>& token);
+
+// Both: the token exchange in PIN mode, then the request. A status of any of the exchanges fails
+// as above.
 Result<MakeCredentialReply> make_credential(ctaphid::Connection& connection, const MakeCredentialParams& params);
 
 }  // namespace qvd::ctap2

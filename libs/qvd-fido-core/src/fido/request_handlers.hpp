@@ -19,6 +19,11 @@ concept OneOf = (std::same_as<Kind, Listed> || ...);
 ServiceAnswer answer(const RequestContext& context, GetDeviceStatus& request);
 ServiceAnswer answer(const RequestContext& context, PollDeviceStatus& request);
 ServiceAnswer answer(const RequestContext& context, SelectDevice& request);
+ServiceAnswer answer(const RequestContext& context, RegisterKeyAnchor& request);
+ServiceAnswer answer(const RequestContext& context, RegisterKeyAnchorU2f& request);
+ServiceAnswer answer(const RequestContext& context, IdentifyKey& request);
+ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2f& request);
+ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2fSilent& request);
 ServiceAnswer answer(const RequestContext& context, GetDeviceInfo& request);
 ServiceAnswer answer(const RequestContext& context, ProbeIsU2fOnly& request);
 ServiceAnswer answer(const RequestContext& context, SetPin& request);
@@ -41,8 +46,7 @@ ServiceAnswer answer(const RequestContext& context, StartResetWizard& request);
 // builds a kind takes it off this list and gives it its own answer above.
 template <class Kind>
 concept NotBuiltYet =
-    OneOf<Kind, RegisterKeyAnchor, RegisterKeyAnchorU2f, IdentifyKey, IdentifyKeyU2f, IdentifyKeyU2fSilent,
-          GetBioSensorInfo, ListFingerprints, SetFingerprintName, RemoveFingerprint, StartBioEnroll, ResetDevice,
+    OneOf<Kind, GetBioSensorInfo, ListFingerprints, SetFingerprintName, RemoveFingerprint, StartBioEnroll, ResetDevice,
           ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement, RunHealthCheck,
           DeriveHmacSecretForBackup, RecoverHmacSecretForRestore>;
 
