@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "softkey/attestation_certificate.hpp"
 #include "softkey/ctap_status.hpp"
 #include "softkey/info_encoding.hpp"
 #include "softkey/pin_text.hpp"
@@ -27,12 +28,18 @@ bool lists_text(const Value* list, std::string_view text) {
                      [text](const Value& item) { return item.as_text() != nullptr && *item.as_text() == text; });
 }
 
+Bytes aaguid_of(const Value& info) {
+  const Value* aaguid = info.find(3);
+  return aaguid != nullptr && aaguid->as_bytes() != nullptr ? *aaguid->as_bytes() : Bytes{};
+}
+
+// The factory state with what the configuration presets on top: a PIN, retry counters and the
+// settings its getInfo starts with.
 StoredState initial_state(const KeyConfig& config, const Value& info) {
   const Value* options = info.find(4);
-  StoredState stored{.attestation_key = EcKey::generate()};
-  stored.attestation_certificate =
-      stored.attestation_key.self_signed_certificate("Soft Key U2F Attestation " + config.serial);
-  stored.key_wrapping_secret = random_bytes(32);
+  EcKey attestation_key = EcKey::generate();
+  Bytes certificate = issue_attestation_certificate(attestation_key, aaguid_of(info), config.serial);
+  StoredState stored = factory_state(std::move(attestation_key), std::move(certificate));
   const std::optional<std::string> pin =
       config.pin ? config.pin
                  : (option(options, "clientPin") == true ? std::optional<std::string>(kDefaultPin) : std::nullopt);
@@ -45,7 +52,36 @@ StoredState initial_state(const KeyConfig& config, const Value& info) {
   return stored;
 }
 
+void read_credential_capabilities(const Value& info, Capabilities& capabilities) {
+  const Value* options = info.find(4);
+  capabilities.aaguid = aaguid_of(info);
+  if (const Value* algorithms = info.find(0x0A); algorithms != nullptr && algorithms->as_array() != nullptr) {
+    for (const Value& algorithm : *algorithms->as_array()) {
+      const Value* alg = algorithm.find("alg");
+      if (alg != nullptr && alg->as_int()) capabilities.algorithms.push_back(*alg->as_int());
+    }
+  }
+  if (capabilities.algorithms.empty()) capabilities.algorithms = {kCoseEs256};
+  capabilities.resident_keys = option(options, "rk") == true;
+  capabilities.make_cred_uv_not_required = option(options, "makeCredUvNotRqd") == true;
+  capabilities.hmac_secret = lists_text(info.find(2), "hmac-secret");
+  auto number = [&info](std::int64_t member) -> std::optional<std::uint64_t> {
+    const Value* value = info.find(member);
+    return value != nullptr ? value->as_uint() : std::nullopt;
+  };
+  capabilities.max_message_size = number(0x05);
+  capabilities.max_credential_count_in_list = number(0x07);
+  capabilities.max_credential_id_length = number(0x08);
+}
+
 }  // namespace
+
+StoredState factory_state(EcKey attestation_key, Bytes attestation_certificate) {
+  StoredState stored{.attestation_key = std::move(attestation_key),
+                     .attestation_certificate = std::move(attestation_certificate)};
+  stored.key_wrapping_secret = random_bytes(32);
+  return stored;
+}
 
 bool Capabilities::supports_protocol(std::uint64_t number) const {
   return std::find(pin_protocols.begin(), pin_protocols.end(), number) != pin_protocols.end();
@@ -76,6 +112,7 @@ Capabilities capabilities_of(const KeyConfig& config) {
   capabilities.bio_enrollment =
       option(options, "bioEnroll").has_value() || option(options, "userVerificationMgmtPreview").has_value();
   capabilities.large_blobs = option(options, "largeBlobs").has_value();
+  read_credential_capabilities(*info, capabilities);
   if (const Value* max_rp_ids = info->find(0x10))
     capabilities.max_rp_ids_for_min_pin_length = max_rp_ids->as_uint().value_or(0);
   if (config.credential_management_commands) {
@@ -108,6 +145,18 @@ PinUvAuthToken& Authenticator::new_token(std::uint8_t protocol, std::uint8_t per
 }
 
 std::uint64_t Authenticator::min_pin_length() const { return std::max(stored.min_pin_length, kDefaultMinPinLength); }
+
+bool Authenticator::protected_by_user_verification() const { return stored.pin.has_value() || capabilities.uv_configured; }
+
+std::uint8_t Authenticator::match_built_in_uv() {
+  if (faults.uv_mismatches > 0) {
+    --faults.uv_mismatches;
+    --stored.uv_retries;
+    return stored.uv_retries <= 0 ? kCtap2ErrUvBlocked : kCtap2ErrUvInvalid;
+  }
+  stored.uv_retries = kMaxUvRetries;
+  return kCtap2Ok;
+}
 
 std::size_t Authenticator::remaining_discoverable_credentials() const {
   const std::size_t stored_count = stored.credentials.size();

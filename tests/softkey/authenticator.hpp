@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -44,6 +45,15 @@ struct Capabilities {
   bool large_blobs = false;            // option largeBlobs present
   std::uint64_t max_rp_ids_for_min_pin_length = 0;
   std::set<std::uint8_t> credential_management_commands;
+  // What makeCredential and getAssertion go by.
+  Bytes aaguid;
+  std::vector<std::int64_t> algorithms;        // algorithms listed; ES256 alone when none are
+  bool resident_keys = false;                  // option rk true
+  bool make_cred_uv_not_required = false;      // option makeCredUvNotRqd true
+  bool hmac_secret = false;                    // extensions list hmac-secret
+  std::optional<std::uint64_t> max_message_size;
+  std::optional<std::uint64_t> max_credential_count_in_list;
+  std::optional<std::uint64_t> max_credential_id_length;
 
   bool supports_protocol(std::uint64_t number) const;
 };
@@ -67,10 +77,18 @@ struct StoredState {
   bool always_uv = false;
   std::vector<ResidentCredential> credentials;
   std::uint32_t u2f_counter = 0;
+  // Signatures made with credentials of makeCredential, one counter for all of them. The
+  // secret below also seals the ids of those credentials, so a fresh stored state forgets them.
+  std::uint32_t sign_count = 0;
   Bytes key_wrapping_secret;
   EcKey attestation_key;
   Bytes attestation_certificate;
 };
+
+// What a key stores when it leaves the factory, and again after a reset: fresh secrets, no PIN,
+// no credentials, every setting at its default. The attestation key and its certificate were
+// put in at the factory and survive a reset.
+StoredState factory_state(EcKey attestation_key, Bytes attestation_certificate);
 
 struct PinUvAuthToken {
   Bytes value;
@@ -86,6 +104,14 @@ struct Enumeration {
   std::uint64_t last_request = 0;  // the CTAP2 request that began or continued it
 };
 
+// The assertions a getAssertion still has to give, one per getNextAssertion.
+struct NextAssertions {
+  std::function<std::vector<std::uint8_t>()> next;  // the next one's reply
+  std::size_t left = 0;
+  std::uint64_t last_request = 0;  // the CTAP2 request that gave the last one
+  qvd::Clock::time_point last_at;
+};
+
 // Lost at every power-up.
 struct VolatileState {
   EcKey key_agreement;
@@ -93,6 +119,7 @@ struct VolatileState {
   std::optional<PinUvAuthToken> token;
   std::optional<Enumeration> enumeration;
   std::uint64_t ctap_requests = 0;  // CTAP2 requests since power-up, the current one included
+  std::optional<NextAssertions> next_assertions;
 };
 
 // Misbehaviour a test ordered; kept across power cycles like the other faults.
@@ -116,6 +143,11 @@ struct Authenticator {
   // The minimum a new PIN must meet, in code points.
   std::uint64_t min_pin_length() const;
   std::size_t remaining_discoverable_credentials() const;
+  // Whether the key wants its user verified: a PIN is set or built-in UV is set up.
+  bool protected_by_user_verification() const;
+  // One attempt of built-in UV (the user's finger on the sensor): 0 when it matched, else the
+  // status a key answers, each miss costing a UV retry.
+  std::uint8_t match_built_in_uv();
 
   const KeyConfig& config;
   qvd::Clock& clock;

@@ -161,12 +161,7 @@ class ClientPin {
     if (!key_.capabilities.uv_configured) return status_reply(kCtap2ErrNotAllowed);
     if (key_.stored.uv_retries <= 0) return status_reply(kCtap2ErrUvBlocked);
     if (const Status status = agree()) return status_reply(status);
-    if (key_.faults.uv_mismatches > 0) {
-      --key_.faults.uv_mismatches;
-      --key_.stored.uv_retries;
-      return status_reply(key_.stored.uv_retries <= 0 ? kCtap2ErrUvBlocked : kCtap2ErrUvInvalid);
-    }
-    key_.stored.uv_retries = kMaxUvRetries;
+    if (const Status status = key_.match_built_in_uv()) return status_reply(status);
     return issue_token(static_cast<std::uint8_t>(*request_.permissions), request_.rp_id);
   }
 

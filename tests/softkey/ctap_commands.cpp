@@ -13,13 +13,13 @@ std::optional<qvd::cbor::Value> CtapRequest::decoded() const {
 
 void CtapCommands::set(std::uint8_t command, Handler handler) { handlers_[command] = std::move(handler); }
 
-std::vector<std::uint8_t> CtapCommands::respond(std::span<const std::uint8_t> message) {
-  if (message.empty()) return {kCtap1ErrInvalidLength};
+CtapAnswer CtapCommands::respond(std::span<const std::uint8_t> message) {
+  if (message.empty()) return std::vector<std::uint8_t>{kCtap1ErrInvalidLength};
   const std::uint8_t command = message.front();
   const auto parameters = message.subspan(1);
   log_.push_back({command, std::vector<std::uint8_t>(parameters.begin(), parameters.end())});
   const auto handler = handlers_.find(command);
-  if (handler == handlers_.end()) return {kCtap1ErrInvalidCommand};
+  if (handler == handlers_.end()) return std::vector<std::uint8_t>{kCtap1ErrInvalidCommand};
   return handler->second(parameters);
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "qvd/cbor/value.hpp"
@@ -22,14 +23,30 @@ struct CtapRequest {
   bool operator==(const CtapRequest&) const = default;
 };
 
+// A request the key answers only once the user acts on it (SoftKey keeps the wait): a touch
+// runs `on_touch`, which does the work and gives the reply; a denial, the key's touch time-out
+// (answered `timeout_status`) or a CTAPHID_CANCEL ends the wait with nothing done.
+struct TouchWait {
+  std::function<std::vector<std::uint8_t>()> on_touch;
+  std::uint8_t timeout_status = kCtap2ErrUserActionTimeout;
+};
+
+// What a handler answers: the reply message (status byte first) at once, or a wait for a touch.
+struct CtapAnswer {
+  CtapAnswer(std::vector<std::uint8_t> message) : reply(std::move(message)) {}  // NOLINT: most handlers answer at once
+  CtapAnswer(TouchWait touch_wait) : wait(std::move(touch_wait)) {}               // NOLINT
+  std::vector<std::uint8_t> reply;
+  std::optional<TouchWait> wait;
+};
+
 class CtapCommands {
  public:
-  // Takes the request's parameters; returns the reply message, status byte first.
-  using Handler = std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t> parameters)>;
+  // Takes the request's parameters.
+  using Handler = std::function<CtapAnswer(std::span<const std::uint8_t> parameters)>;
 
   void set(std::uint8_t command, Handler handler);
-  // The reply to one CTAPHID_CBOR message.
-  std::vector<std::uint8_t> respond(std::span<const std::uint8_t> message);
+  // The answer to one CTAPHID_CBOR message.
+  CtapAnswer respond(std::span<const std::uint8_t> message);
   const std::vector<CtapRequest>& log() const { return log_; }
 
  private:

@@ -94,6 +94,9 @@ struct KeyConfig {
   bool reads_with_report_id = false;
   // How long the key waits for the next continuation packet of a request.
   std::chrono::milliseconds message_timeout{500};
+  // How long a request that needs a touch waits for one before it answers
+  // CTAP2_ERR_USER_ACTION_TIMEOUT.
+  std::chrono::milliseconds touch_timeout{30000};
 
   // The key's state as it comes from the factory, or as a test presets it. getInfo gives the rest:
   // clientPin true (a PIN is set: `pin`, else kDefaultPin), alwaysUv, forcePINChange and
@@ -110,6 +113,14 @@ struct KeyConfig {
   // U2F register requests with a P1 other than 0x00 are answered 0x6A86 (incorrect P1/P2), as
   // keys that know only the P1 of the U2F 1.0 documents do.
   bool u2f_register_needs_p1_zero = false;
+
+  // Credentials and assertions. The attestation statement of new credentials: packed, signed by
+  // an attestation key whose certificate the test root issued (attestation_certificate.hpp);
+  // packed self attestation, signed by the new credential; or none.
+  enum class Attestation { Packed, Self, None };
+  Attestation attestation = Attestation::Packed;
+  // An assertion leaves out the credential when the allow list held exactly one id, as some keys do.
+  bool omits_credential_of_single_allowed_id = false;
 
   bool has_capability(std::uint8_t flag) const { return (capabilities & flag) != 0; }
   // The same key with `pin` set (and getInfo's clientPin option true).

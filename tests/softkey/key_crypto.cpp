@@ -11,14 +11,11 @@
 #include <openssl/obj_mac.h>
 #include <openssl/param_build.h>
 #include <openssl/rand.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 
-#include "qvd/text.hpp"
 
 namespace softkey {
 namespace {
@@ -35,21 +32,8 @@ using Point = std::unique_ptr<EC_POINT, Freer<EC_POINT, EC_POINT_free>>;
 using Number = std::unique_ptr<BIGNUM, Freer<BIGNUM, BN_free>>;
 using ParamBuilder = std::unique_ptr<OSSL_PARAM_BLD, Freer<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free>>;
 using Params = std::unique_ptr<OSSL_PARAM, Freer<OSSL_PARAM, OSSL_PARAM_free>>;
-using Certificate = std::unique_ptr<X509, Freer<X509, X509_free>>;
 
 constexpr std::size_t kCoordinate = 32;
-
-// Failures here are programming errors of the model (OpenSSL refusing valid input), not outcomes
-// a test can provoke: stop loudly rather than answer with made-up bytes.
-void require(bool condition, std::source_location where = std::source_location::current()) {
-  if (condition) return;
-  std::fprintf(stderr, "software key: OpenSSL refused a step at %s:%u: %s\n", where.file_name(), where.line(),
-               ERR_error_string(ERR_get_error(), nullptr));
-  std::abort();
-}
-
-// X.509 bounds a common name to 64 characters (ub-common-name).
-constexpr std::size_t kMaxCommonNameCharacters = 64;
 
 std::shared_ptr<EVP_PKEY> own(EVP_PKEY* key) { return std::shared_ptr<EVP_PKEY>(key, EVP_PKEY_free); }
 
@@ -75,6 +59,13 @@ ParamBuilder p256_builder(std::span<const std::uint8_t> point) {
 }
 
 }  // namespace
+
+void require(bool condition, std::source_location where) {
+  if (condition) return;
+  std::fprintf(stderr, "software key: OpenSSL refused a step at %s:%u: %s\n", where.file_name(), where.line(),
+               ERR_error_string(ERR_get_error(), nullptr));
+  std::abort();
+}
 
 Bytes sha256(std::span<const std::uint8_t> data) {
   Bytes digest(32);
@@ -230,30 +221,6 @@ Bytes EcKey::sign(std::span<const std::uint8_t> message) const {
   require(EVP_DigestSign(context.get(), signature.data(), &size, message.data(), message.size()) == 1);
   signature.resize(size);
   return signature;
-}
-
-Bytes EcKey::self_signed_certificate(std::string_view name_text) const {
-  const std::string_view common_name = qvd::first_characters(name_text, kMaxCommonNameCharacters);
-  Certificate certificate(X509_new());
-  require(certificate != nullptr);
-  X509_NAME* name = X509_get_subject_name(certificate.get());
-  const Bytes serial = random_bytes(8);
-  Number serial_number(BN_bin2bn(serial.data(), static_cast<int>(serial.size()), nullptr));
-  require(serial_number && X509_set_version(certificate.get(), X509_VERSION_3) == 1 &&
-          BN_to_ASN1_INTEGER(serial_number.get(), X509_get_serialNumber(certificate.get())) != nullptr &&
-          X509_gmtime_adj(X509_getm_notBefore(certificate.get()), 0) != nullptr &&
-          X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 20L * 365 * 24 * 3600) != nullptr &&
-          X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                                     reinterpret_cast<const unsigned char*>(common_name.data()),
-                                     static_cast<int>(common_name.size()), -1, 0) == 1 &&
-          X509_set_issuer_name(certificate.get(), name) == 1 && X509_set_pubkey(certificate.get(), key_.get()) == 1 &&
-          X509_sign(certificate.get(), key_.get(), EVP_sha256()) > 0);
-  const int size = i2d_X509(certificate.get(), nullptr);
-  require(size > 0);
-  Bytes der(static_cast<std::size_t>(size));
-  unsigned char* out = der.data();
-  require(i2d_X509(certificate.get(), &out) == size);
-  return der;
 }
 
 qvd::cbor::Value EcKey::cose_key(std::int64_t algorithm) const {

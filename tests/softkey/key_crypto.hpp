@@ -1,10 +1,11 @@
 #pragma once
 // The key's cryptography on OpenSSL 3: hashes, MACs, AES-256-CBC without padding, random bytes
-// and P-256 keys (ECDH, ECDSA, self-signed certificates).
+// and P-256 keys (ECDH, ECDSA).
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ struct evp_pkey_st;
 namespace softkey {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Failures of OpenSSL on valid input are programming errors of the model, not outcomes a test can
+// provoke: this stops loudly, saying where, rather than letting the key answer with made-up bytes.
+void require(bool condition, std::source_location where = std::source_location::current());
 
 Bytes sha256(std::span<const std::uint8_t> data);
 Bytes hmac_sha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
@@ -51,10 +56,10 @@ class EcKey {
   std::optional<Bytes> shared_x(const EcKey& peer) const;
   // ECDSA with SHA-256, DER-encoded signature.
   Bytes sign(std::span<const std::uint8_t> message) const;
-  // A self-signed X.509 certificate (DER) for this key with the common name given.
-  Bytes self_signed_certificate(std::string_view common_name) const;
   // The public key as a COSE_Key map (EC2, P-256) with the algorithm given.
   qvd::cbor::Value cose_key(std::int64_t algorithm) const;
+  // The OpenSSL key, for certificates made with it.
+  evp_pkey_st* native() const { return key_.get(); }
 
  private:
   explicit EcKey(std::shared_ptr<evp_pkey_st> key) : key_(std::move(key)) {}

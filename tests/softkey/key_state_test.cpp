@@ -66,7 +66,7 @@ TEST(KeyState, AddedCredentialsGetAnIdAndAKey) {
   FakeClock clock;
   SoftKey key(KeyConfig::ctap21(), clock);
   const ResidentCredential made = key.add_resident_credential({.rp_id = "example.com", .user_id = {1}});
-  EXPECT_EQ(made.credential_id.size(), 16u);
+  EXPECT_FALSE(made.credential_id.empty());
   ASSERT_TRUE(made.public_key.has_value());
   EXPECT_EQ(made.public_key->find(3)->as_int(), -7);
   const ResidentCredential given =

@@ -159,8 +159,12 @@ std::optional<std::span<const std::uint8_t>> raw_member(std::span<const std::uin
   return std::nullopt;
 }
 
-const Value* RequestMembers::typed(std::int64_t key, qvd::cbor::Type type) {
-  const Value* member = map_.find(key);
+const Value* RequestMembers::find(Key key) const {
+  return std::visit([this](auto member_key) { return map_.find(member_key); }, key);
+}
+
+const Value* RequestMembers::typed(Key key, qvd::cbor::Type type) {
+  const Value* member = find(key);
   if (member == nullptr) return nullptr;
   if (member->type() != type) {
     error_ = kCtap2ErrCborUnexpectedType;
@@ -169,33 +173,33 @@ const Value* RequestMembers::typed(std::int64_t key, qvd::cbor::Type type) {
   return member;
 }
 
-std::optional<std::uint64_t> RequestMembers::unsigned_number(std::int64_t key) {
+std::optional<std::uint64_t> RequestMembers::unsigned_number(Key key) {
   const Value* member = typed(key, qvd::cbor::Type::Unsigned);
   if (member == nullptr) return std::nullopt;
   return member->as_uint();
 }
 
-std::optional<Bytes> RequestMembers::bytes(std::int64_t key) {
+std::optional<Bytes> RequestMembers::bytes(Key key) {
   const Value* member = typed(key, qvd::cbor::Type::Bytes);
   if (member == nullptr) return std::nullopt;
   return *member->as_bytes();
 }
 
-std::optional<std::string> RequestMembers::text(std::int64_t key) {
+std::optional<std::string> RequestMembers::text(Key key) {
   const Value* member = typed(key, qvd::cbor::Type::Text);
   if (member == nullptr) return std::nullopt;
   return *member->as_text();
 }
 
-std::optional<bool> RequestMembers::boolean(std::int64_t key) {
+std::optional<bool> RequestMembers::boolean(Key key) {
   const Value* member = typed(key, qvd::cbor::Type::Bool);
   if (member == nullptr) return std::nullopt;
   return member->as_bool();
 }
 
-const Value* RequestMembers::map(std::int64_t key) { return typed(key, qvd::cbor::Type::Map); }
+const Value* RequestMembers::map(Key key) { return typed(key, qvd::cbor::Type::Map); }
 
-const qvd::cbor::Array* RequestMembers::array(std::int64_t key) {
+const qvd::cbor::Array* RequestMembers::array(Key key) {
   const Value* member = typed(key, qvd::cbor::Type::Array);
   return member == nullptr ? nullptr : member->as_array();
 }

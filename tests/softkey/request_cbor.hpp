@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -29,26 +30,30 @@ std::optional<std::span<const std::uint8_t>> raw_member(std::span<const std::uin
 // No parameters at all read as an empty map.
 std::variant<qvd::cbor::Value, std::uint8_t> read_parameter_map(std::span<const std::uint8_t> parameters);
 
-// The members of a request's parameter map, read by type. A member of another type than asked
-// for is remembered as CTAP2_ERR_CBOR_UNEXPECTED_TYPE and read as absent, so a handler reads all
-// it needs and then checks error() once.
+// The members of a request's parameter map (or of a map inside it, such as an entity keyed by
+// text), read by type. A member of another type than asked for is remembered as
+// CTAP2_ERR_CBOR_UNEXPECTED_TYPE and read as absent, so a handler reads all it needs and then
+// checks error() once.
 class RequestMembers {
  public:
+  using Key = std::variant<std::int64_t, std::string_view>;
+
   explicit RequestMembers(const qvd::cbor::Value& map) : map_(map) {}
 
-  bool has(std::int64_t key) const { return map_.find(key) != nullptr; }
-  std::optional<std::uint64_t> unsigned_number(std::int64_t key);
-  std::optional<Bytes> bytes(std::int64_t key);
-  std::optional<std::string> text(std::int64_t key);
-  std::optional<bool> boolean(std::int64_t key);
-  const qvd::cbor::Value* map(std::int64_t key);
-  const qvd::cbor::Array* array(std::int64_t key);
+  bool has(Key key) const { return find(key) != nullptr; }
+  std::optional<std::uint64_t> unsigned_number(Key key);
+  std::optional<Bytes> bytes(Key key);
+  std::optional<std::string> text(Key key);
+  std::optional<bool> boolean(Key key);
+  const qvd::cbor::Value* map(Key key);
+  const qvd::cbor::Array* array(Key key);
 
   // 0 when every member read had the type asked for.
   std::uint8_t error() const { return error_; }
 
  private:
-  const qvd::cbor::Value* typed(std::int64_t key, qvd::cbor::Type type);
+  const qvd::cbor::Value* find(Key key) const;
+  const qvd::cbor::Value* typed(Key key, qvd::cbor::Type type);
 
   const qvd::cbor::Value& map_;
   std::uint8_t error_ = 0;

@@ -231,12 +231,16 @@ void SoftHidBackend::unplug(const std::string& path) {
   shared_->remove(path);
 }
 
-SoftKey& SoftHidBackend::replug(const std::string& path) {
+SoftKey& SoftHidBackend::replug(const std::string& path) { return replug(path, path); }
+
+SoftKey& SoftHidBackend::replug(const std::string& path, const std::string& new_path) {
   std::lock_guard lock(shared_->mutex);
   shared_->remove(path);
+  shared_->remove(new_path);
   std::unique_ptr<SoftKey> key = std::move(shared_->shelf.at(path));
   shared_->shelf.erase(path);
   key->power_cycle();
+  key->move_to(new_path);
   auto slot = std::make_unique<Slot>();
   slot->info = key_info(key->config());
   slot->reads_with_report_id = key->config().reads_with_report_id;

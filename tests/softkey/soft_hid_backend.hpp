@@ -52,6 +52,8 @@ class SoftHidBackend : public qvd::HidBackend {
   // Power cycle: the key (plugged or unplugged before) comes back at the end of the enumeration
   // with its RAM state reset and its persistent state kept; earlier handles stay dead.
   SoftKey& replug(const std::string& path);
+  // The same, plugged into another port: the key comes back at `new_path`.
+  SoftKey& replug(const std::string& path, const std::string& new_path);
   // The key plugged at `path`, or nullptr.
   SoftKey* key(const std::string& path);
 

@@ -289,6 +289,25 @@ TEST(Replug, BringsBackAKeyThatWasUnplugged) {
   EXPECT_EQ(enumerated_paths(backend), std::vector<std::string>{"/dev/hidraw0"});
 }
 
+TEST(Replug, IntoAnotherPortTheSameKeyIsListedAtItsNewPath) {
+  FakeClock clock;
+  SoftHidBackend backend(clock);
+  SoftKey& key = backend.plug("/dev/hidraw0", KeyConfig::ctap21().with_pin("2468"));
+  backend.plug("/dev/hidraw1", KeyConfig::ctap20());
+  backend.unplug("/dev/hidraw0");
+
+  SoftKey& replugged = backend.replug("/dev/hidraw0", "/dev/hidraw4");
+  EXPECT_EQ(&replugged, &key);
+  EXPECT_TRUE(replugged.stored().pin.has_value());
+  EXPECT_EQ(replugged.config().path, "/dev/hidraw4");
+  EXPECT_EQ(enumerated_paths(backend), (std::vector<std::string>{"/dev/hidraw1", "/dev/hidraw4"}));
+  auto devices = backend.enumerate();
+  ASSERT_TRUE(devices.ok());
+  EXPECT_EQ(devices->back().serial, key.config().serial);
+  EXPECT_FALSE(backend.open("/dev/hidraw0").ok());
+  EXPECT_EQ(backend.key("/dev/hidraw4"), &key);
+}
+
 TEST(Concurrency, EnumerationRunsWhileADeviceIsRead) {
   FakeClock clock;
   SoftHidBackend backend(clock);

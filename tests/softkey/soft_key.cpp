@@ -7,8 +7,12 @@
 #include "softkey/authenticator_config.hpp"
 #include "softkey/client_pin.hpp"
 #include "softkey/credential_management.hpp"
+#include "softkey/credential_sealing.hpp"
+#include "softkey/factory_reset.hpp"
+#include "softkey/get_assertion.hpp"
 #include "softkey/info_encoding.hpp"
 #include "softkey/key_packets.hpp"
+#include "softkey/make_credential.hpp"
 #include "softkey/u2f_messages.hpp"
 
 namespace softkey {
@@ -37,6 +41,13 @@ SoftKey::SoftKey(KeyConfig config, qvd::Clock& clock)
     reply.insert(reply.end(), info.begin(), info.end());
     return reply;
   });
+  ctap_.set(kCtapMakeCredential, [this](std::span<const std::uint8_t> parameters) {
+    return make_credential(authenticator_, parameters);
+  });
+  ctap_.set(kCtapGetAssertion, [this](std::span<const std::uint8_t> parameters) {
+    return get_assertion(authenticator_, parameters);
+  });
+  ctap_.set(kCtapGetNextAssertion, [this](std::span<const std::uint8_t>) { return get_next_assertion(authenticator_); });
   const Capabilities& capabilities = authenticator_.capabilities;
   if (capabilities.client_pin) {
     ctap_.set(kCtapClientPin, [this](std::span<const std::uint8_t> parameters) {
@@ -53,6 +64,9 @@ SoftKey::SoftKey(KeyConfig config, qvd::Clock& clock)
       return credential_management(authenticator_, parameters);
     });
   }
+  ctap_.set(kCtapReset, [this](std::span<const std::uint8_t>) {
+    return factory_reset(authenticator_, clock_.now() - ram_.powered_up_at);
+  });
 }
 
 void SoftKey::receive(const Report& report) {
@@ -147,6 +161,20 @@ void SoftKey::handle_cancel(std::uint32_t cid) {
 void SoftKey::complete_message(IncomingMessage message) {
   messages_.push_back({message.cid, message.command, message.data});
   Reply reply = answer(message.command, message.data);
+  if (reply.touch_wait) {
+    // Unless the user acts first, the key gives up when its touch time-out has passed.
+    const time_point now = clock_.now();
+    ram_.waiting = WaitingReply{message.cid,
+                                message.command,
+                                Reply{kCmdCbor, {reply.touch_wait->timeout_status}, std::nullopt},
+                                now + config_.touch_timeout,
+                                KeepaliveStatus::UpNeeded,
+                                now + kKeepaliveInterval,
+                                std::move(reply.touch_wait)};
+    // A touch latched before the request serves it at once.
+    settle_touch_wait(now);
+    return;
+  }
   if (delay_ && delay_->on_command == message.command) {
     const time_point now = clock_.now();
     const auto keepalive = message.command == kCmdCbor ? delay_->keepalive : KeepaliveStatus::None;
@@ -166,10 +194,17 @@ SoftKey::Reply SoftKey::answer(std::uint8_t command, std::span<const std::uint8_
     case kCmdMsg:
       if (config_.has_capability(kCapNmsg)) return invalid_command;
       return {kCmdMsg, answer_u2f_apdu(authenticator_, payload)};
-    case kCmdCbor:
+    case kCmdCbor: {
       if (!config_.has_capability(kCapCbor)) return invalid_command;
       ++authenticator_.ram.ctap_requests;
-      return {kCmdCbor, ctap_.respond(payload)};
+      // Some keys report a maxMsgSize of 0, meaning no limit of their own.
+      if (const auto largest = authenticator_.capabilities.max_message_size.value_or(0);
+          largest > 0 && payload.size() > largest) {
+        return {kCmdCbor, {kCtap2ErrRequestTooLarge}, std::nullopt};
+      }
+      CtapAnswer answered = ctap_.respond(payload);
+      return {kCmdCbor, std::move(answered.reply), std::move(answered.wait)};
+    }
     case kCmdWink:
       if (!config_.has_capability(kCapWink)) return invalid_command;
       ++winks_;
@@ -259,6 +294,7 @@ void SoftKey::run_due() {
     }
     // A message under way and a waiting reply never overlap: the key is busy with one of them.
     WaitingReply& waiting = *ram_.waiting;
+    if (waiting.touch_wait && settle_touch_wait(*due)) continue;
     if (waiting.keepalive != KeepaliveStatus::None && waiting.next_keepalive == *due &&
         waiting.next_keepalive < waiting.reply_at) {
       emit(keepalive_packet(waiting.cid, waiting.keepalive));
@@ -282,8 +318,22 @@ std::optional<SoftKey::time_point> SoftKey::next_due() const {
     if (ram_.waiting->keepalive != KeepaliveStatus::None && ram_.waiting->next_keepalive < ram_.waiting->reply_at) {
       consider(ram_.waiting->next_keepalive);
     }
+    if (ram_.waiting->touch_wait) {
+      if (const auto answer = authenticator_.presence.next_answer()) consider(*answer);
+    }
   }
   return due;
+}
+
+bool SoftKey::settle_touch_wait(time_point at) {
+  const auto answer = authenticator_.presence.take_answer(at);
+  if (!answer) return false;
+  WaitingReply done = std::move(*ram_.waiting);
+  ram_.waiting.reset();
+  std::vector<std::uint8_t> payload{kCtap2ErrOperationDenied};
+  if (*answer == UserPresence::Answer::Touch) payload = done.touch_wait->on_touch();
+  send_reply(done.cid, done.request_command, Reply{kCmdCbor, std::move(payload), std::nullopt});
+  return true;
 }
 
 std::vector<Report> SoftKey::take_output() {
@@ -302,12 +352,23 @@ void SoftKey::touch() { authenticator_.presence.touch_at(clock_.now()); }
 
 void SoftKey::touch_after(std::chrono::milliseconds delay) { authenticator_.presence.touch_at(clock_.now() + delay); }
 
+void SoftKey::deny_after(std::chrono::milliseconds delay) { authenticator_.presence.deny_at(clock_.now() + delay); }
+
 void SoftKey::touches_at(const std::vector<time_point>& times) {
   for (const time_point at : times) authenticator_.presence.touch_at(at);
 }
 
+std::vector<std::uint8_t> SoftKey::add_credential(const std::string& rp_id, std::int64_t algorithm, bool hmac_secret) {
+  return seal_credential(authenticator_.stored.key_wrapping_secret, sha256(bytes_of(rp_id)), algorithm, hmac_secret).id;
+}
+
 ResidentCredential SoftKey::add_resident_credential(ResidentCredential credential) {
-  if (credential.credential_id.empty()) credential.credential_id = random_bytes(16);
+  if (credential.credential_id.empty()) {
+    const SealedCredential sealed =
+        seal_credential(authenticator_.stored.key_wrapping_secret, sha256(bytes_of(credential.rp_id)), kCoseEs256, false);
+    credential.credential_id = sealed.id;
+    if (!credential.public_key) credential.public_key = sealed.key.cose_key();
+  }
   if (!credential.public_key) credential.public_key = EcKey::generate().cose_key(kCoseEs256);
   authenticator_.stored.credentials.push_back(credential);
   return credential;

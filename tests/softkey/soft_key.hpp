@@ -19,10 +19,20 @@
 //   pin_retries, uv_retries            starting counters (8 each)
 //   discoverable_capacity              room for discoverable credentials (25)
 //   u2f_register_needs_p1_zero         U2F register with P1 other than 0x00 answers 0x6A86
+//   touch_timeout                      how long a request waits for a touch (30 s)
+//   attestation                        of new credentials: packed with the test root's chain
+//                                      (attestation_certificate.hpp), packed self, or none
+//   omits_credential_of_single_allowed_id   assertions leave the credential out when the allow
+//                                      list held one id, as some keys do
+//   serial, product, vendor_id, ...    the HID identity the backends list
 //   getInfo members as starting state: options alwaysUv, uv (built-in UV; true: set up),
 //   authnrCfg, setMinPINLength, pinUvAuthToken, credMgmt / credentialMgmtPreview; members
 //   forcePINChange, minPINLength, pinUvAuthProtocols (the protocols the key takes: 1, 2 or both),
-//   remainingDiscoverableCredentials, maxRPIDsForSetMinPINLength.
+//   remainingDiscoverableCredentials, maxRPIDsForSetMinPINLength; for credentials: algorithms
+//   (ES256 and EdDSA are made; ES256 alone when none are listed), options rk and
+//   makeCredUvNotRqd, extensions hmac-secret, maxMsgSize (a longer CTAP2 message answers
+//   CTAP2_ERR_REQUEST_TOO_LARGE), maxCredentialCountInList (a longer list answers
+//   CTAP2_ERR_LIMIT_EXCEEDED), maxCredentialIdLength (longer ids are passed over), the AAGUID.
 // The key's getInfo then follows its state: clientPin, alwaysUv, makeCredUvNotRqd, credMgmt,
 // credentialMgmtPreview, forcePINChange, minPINLength, remainingDiscoverableCredentials and U2F_V2
 // (gone while alwaysUv is on) report what is true now. Raw fixture replies are sent unchanged.
@@ -30,6 +40,17 @@
 // On a key, while it runs:
 //   touch(), touch_after(ms), touches_at({t...})   user presence on the key's clock; one touch
 //       serves one request that needs it; without one U2F answers 0x6985 and the host polls
+//   deny_after(ms)                                 the user refuses the request waiting for a
+//       touch: CTAP2_ERR_OPERATION_DENIED
+//   A CTAP2 request that waits for a touch (authenticatorReset, factory_reset.hpp; makeCredential
+//   and getAssertion) sends UPNEEDED keep-alives until the touch, a denial, touch_timeout
+//   (CTAP2_ERR_USER_ACTION_TIMEOUT, or what the request answers then) or a CTAPHID_CANCEL on its
+//   channel (CTAP2_ERR_KEEPALIVE_CANCEL). A touch made before the request serves it at once. A touch scripted for after a
+//   cancel (a late touch) finds nothing waiting: it would have wiped the key had no cancel come.
+//   Reset is taken only within 10 s of power-up, so a test replugs the key or keeps its clock
+//   there; a wipe gives the key its factory state (no PIN, no credentials, fresh secrets).
+//   add_credential(rp_id, algorithm, hmac_secret)  a non-resident credential as makeCredential
+//       makes it (ES256 or EdDSA); returns its id, which is all there is of it
 //   add_resident_credential({rp_id, rp_name, user_id, user_name, user_display_name,
 //       credential_id, public_key, cred_protect})   names are bytes, sent as CBOR text strings
 //       unchanged, so long and invalid UTF-8 names go out as a broken key sends them
@@ -37,17 +58,21 @@
 //   answer_u2f(ins, sw, times)                     the next U2F requests of `ins` get `sw` alone
 //   fail_next_uv(times)                            built-in UV attempts that do not match
 //   delay_next_reply(...), inject(ReplyFault)      CTAPHID timing and transport faults
-//   power_cycle() (or SoftHidBackend::replug)      RAM state goes, stored state stays
+//   power_cycle() (or SoftHidBackend::replug)      RAM state goes, stored state stays;
+//       replug(path, new_path) brings the key back at another HID path, as another port does
 // And to check afterwards:
 //   ctap_log()     every CTAP2 request: command byte, parameter bytes as received, decoded()
 //   messages()     every CTAPHID message (U2F APDUs are the payloads of kCmdMsg)
 //   stored()       PIN (hash, length), retries, forcePINChange, minimum PIN length and its RP ids,
-//                  alwaysUv, credentials, U2F counter
+//                  alwaysUv, credentials, U2F counter, signature counter of credentials
+//   attestation_root_certificate()   the root every key's attestation chains to
 //   pin_auth_blocked()   three wrong PINs in a row since power-up
 //
 // What the key answers is described where each part lives: client_pin.hpp (PIN protocols 1 and
-// 2, retries, tokens and permissions), authenticator_config.hpp, credential_management.hpp,
-// u2f_messages.hpp; authenticator.hpp splits stored state from RAM state.
+// 2, retries, tokens and permissions), make_credential.hpp and get_assertion.hpp (with the orders
+// of checks of CTAP 2.0 and 2.1 keys), hmac_secret_extension.hpp, authenticator_config.hpp,
+// credential_management.hpp, u2f_messages.hpp; authenticator.hpp splits stored state from RAM
+// state.
 
 #include <chrono>
 #include <cstdint>
@@ -102,6 +127,8 @@ class SoftKey {
   // and the faults a test ordered stay.
   void power_cycle();
   time_point powered_up_at() const { return ram_.powered_up_at; }
+  // The key now sits at another HID path (plugged into another port).
+  void move_to(std::string path) { config_.path = std::move(path); }
 
   // The next reply to a request of `on_command` (any command but INIT, which is answered at once)
   // comes `delay` later; a CTAPHID_CBOR request gets keep-alives with `keepalive` every 100 ms
@@ -121,10 +148,16 @@ class SoftKey {
   void touch();
   void touch_after(std::chrono::milliseconds delay);
   void touches_at(const std::vector<time_point>& times);
+  // The user refuses the request waiting for a touch (or the next one), `delay` from now.
+  void deny_after(std::chrono::milliseconds delay);
 
-  // Stores a discoverable credential as if it had been made on the key; returns it as stored
-  // (credential id and public key filled in when left empty).
+  // Stores a discoverable credential as if it had been made on the key (ES256, without
+  // hmac-secret); returns it as stored (credential id and public key filled in when left empty).
   ResidentCredential add_resident_credential(ResidentCredential credential);
+  // A non-resident credential for `rp_id` as makeCredential makes it (credential_sealing.hpp);
+  // returns its id. Nothing is stored: the id alone is the credential.
+  std::vector<std::uint8_t> add_credential(const std::string& rp_id, std::int64_t algorithm = kCoseEs256,
+                                           bool hmac_secret = false);
   // enumerateCredentialsBegin for the relying party `rp_id` answers `status` from now on.
   void fail_credential_enumeration(const std::string& rp_id, std::uint8_t status);
   // The next `times` U2F requests with instruction `ins` are answered with `status_word` alone.
@@ -141,6 +174,7 @@ class SoftKey {
   struct Reply {
     std::uint8_t command = 0;
     std::vector<std::uint8_t> payload;
+    std::optional<TouchWait> touch_wait;  // the payload comes with the user's touch instead
   };
   struct IncomingMessage {
     std::uint32_t cid = 0;
@@ -157,6 +191,7 @@ class SoftKey {
     time_point reply_at;
     KeepaliveStatus keepalive = KeepaliveStatus::None;
     time_point next_keepalive;
+    std::optional<TouchWait> touch_wait;  // reply_at is then the key's touch time-out
   };
   struct Delay {
     std::chrono::milliseconds duration{0};
@@ -181,6 +216,8 @@ class SoftKey {
   Reply answer(std::uint8_t command, std::span<const std::uint8_t> payload);
   void send_reply(std::uint32_t cid, std::uint8_t request_command, const Reply& reply);
   void send_error(std::uint32_t cid, std::uint8_t code);
+  // Ends the touch wait under way when the user touched the key or refused by `at`.
+  bool settle_touch_wait(time_point at);
   void emit(const Report& report) { ram_.output.push_back(report); }
   std::optional<ReplyFault> take_fault(std::uint8_t request_command);
   std::uint32_t allocate_channel();
