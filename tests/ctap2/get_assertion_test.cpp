@@ -53,9 +53,10 @@ struct ClientOnSoftKey {
 
 // rpIdHash, flags, counter 1 and, when given, the extension outputs.
 std::vector<std::uint8_t> auth_data(std::uint8_t flags, const std::optional<cbor::Value>& extensions = {}) {
-  std::vector<std::uint8_t> data(32, 0x11);
-  data.push_back(flags);
-  data.insert(data.end(), {0, 0, 0, 1});
+  std::vector<std::uint8_t> data(37, 0x00);
+  std::fill_n(data.begin(), 32, 0x11);
+  data[32] = flags;
+  data[36] = 1;
   if (extensions) {
     const auto encoded = cbor::encode(*extensions);
     data.insert(data.end(), encoded.begin(), encoded.end());
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Protocols, AssertionWithHmacSecret,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AssertionWithHmacSecret, AnOutputOfAnotherLengthIsNoOutput) {
-  for (const std::vector<std::uint64_t> protocols : {std::vector<std::uint64_t>{1}, std::vector<std::uint64_t>{2}}) {
+  for (const std::vector<std::uint64_t>& protocols : {std::vector<std::uint64_t>{1}, std::vector<std::uint64_t>{2}}) {
     ClientOnSoftKey soft(with_protocols(KeyConfig::ctap21(), protocols));
     ScriptedPinKey pin_key(soft.key, "1234", {});
     soft.answer_get_assertion(HmacSecretKey{.pin_key = pin_key, .extra = 16});

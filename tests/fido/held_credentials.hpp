@@ -39,8 +39,11 @@ struct HeldCredentials {
       const ByteString& id = *descriptor.find("id")->as_bytes();
       if (std::find(held.begin(), held.end(), id) == held.end()) continue;
       const bool silent = request.find(5) && request.find(5)->find("up");
-      std::vector<std::uint8_t> data(32, 0x11);
-      data.insert(data.end(), {static_cast<std::uint8_t>(silent ? 0x00 : 0x01), 0, 0, 0, 9});
+      // rpIdHash, the UP flag unless silent, counter 9.
+      std::vector<std::uint8_t> data(37, 0x00);
+      std::fill_n(data.begin(), 32, 0x11);
+      data[32] = silent ? 0x00 : 0x01;
+      data[36] = 9;
       Value::Storage reply = qvd::cbor::Map{{Value::integer(2), Value::bytes(data)}, {Value::integer(3), Value::bytes({0x30})}};
       if (!(leaves_single_credential_out && allow_list.size() == 1)) {
         std::get<qvd::cbor::Map>(reply).emplace_back(Value::integer(1), Value::map({{Value::text("id"), Value::bytes(id)},
