@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ctap2/status.hpp"
 #include "qvd/cbor/reader.hpp"
 #include "qvd/cbor/writer.hpp"
@@ -238,6 +240,71 @@ TEST(GetAssertion, ProbesSilentlyOnARawConnection) {
   EXPECT_EQ(*soft.assertion_requests.front().find(5),
             cbor::Value::map({{cbor::Value::text("up"), cbor::Value::boolean(false)}}));
   EXPECT_TRUE(soft.client_pin_subcommands().empty());
+}
+
+// Against the key's own getAssertion, which checks the PIN token and answers hmac-secret itself.
+struct KeyCheckingItself {
+  const char* name;
+  KeyConfig config;
+};
+
+class AssertionOnAKeyThatChecks : public ::testing::TestWithParam<KeyCheckingItself> {};
+
+TEST_P(AssertionOnAKeyThatChecks, IsAcceptedWithThePinAndGivesStableHmacSecretOutputs) {
+  ClientOnSoftKey soft(GetParam().config);
+  const std::vector<std::uint8_t> id = soft.key.add_credential("example.com", -7, true);
+  HmacSecretSalts salts;
+  salts.first.fill(0x5A);
+  salts.second = HmacSecretSalt{};
+  const AssertionRequest request{.rp_id = "example.com", .allow_list = {id}, .hmac_secret = salts};
+
+  std::vector<std::vector<std::uint8_t>> first_outputs;
+  for (const std::optional<std::string_view> pin : {std::optional<std::string_view>("1234"),
+                                                    std::optional<std::string_view>("1234"),
+                                                    std::optional<std::string_view>()}) {
+    soft.key.touch();
+    auto assertions = get_assertion(*soft.device, request, pin);
+    ASSERT_TRUE(assertions.ok()) << assertions.error();
+    const Assertion& assertion = assertions->front();
+    EXPECT_EQ(assertion.credential_id, id);
+    EXPECT_EQ((assertion.auth_data.flags & kFlagUserVerified) != 0, pin.has_value());
+    ASSERT_EQ(assertion.hmac_secret_outputs.size(), 2u);
+    first_outputs.emplace_back(assertion.hmac_secret_outputs[0].span().begin(), assertion.hmac_secret_outputs[0].span().end());
+    EXPECT_FALSE(std::ranges::equal(assertion.hmac_secret_outputs[0].span(), assertion.hmac_secret_outputs[1].span()));
+  }
+  // The same salt gives the same output under user verification, another one without.
+  EXPECT_EQ(first_outputs[0], first_outputs[1]);
+  EXPECT_NE(first_outputs[0], first_outputs[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AssertionOnAKeyThatChecks,
+    ::testing::Values(KeyCheckingItself{"ctap20", KeyConfig::ctap20().with_pin("1234")},
+                      KeyCheckingItself{"ctap21", KeyConfig::ctap21().with_pin("1234")},
+                      KeyCheckingItself{"ctap21_protocol_two", with_protocols(KeyConfig::ctap21().with_pin("1234"), {2})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AssertionOnAKeyThatChecks, AWrongPinIsTheKeysRefusal) {
+  ClientOnSoftKey soft(KeyConfig::ctap21().with_pin("1234"));
+  const std::vector<std::uint8_t> id = soft.key.add_credential("example.com");
+  auto assertions = get_assertion(*soft.device, {.rp_id = "example.com", .allow_list = {id}}, "4321");
+  ASSERT_FALSE(assertions.ok());
+  EXPECT_EQ(assertions.failure().status, kErrPinInvalid);
+  for (const auto& request : soft.key.ctap_log()) EXPECT_NE(request.command, kCmdGetAssertion);
+}
+
+TEST(AssertionOnAKeyThatChecks, GivesEveryDiscoverableCredentialByGetNextAssertion) {
+  ClientOnSoftKey soft(KeyConfig::ctap21());
+  for (std::uint8_t user = 1; user <= 3; ++user) {
+    soft.key.add_resident_credential({.rp_id = "example.com", .user_id = {user}});
+  }
+  soft.key.touch();
+  auto assertions = get_assertion(*soft.device, {.rp_id = "example.com"}, std::nullopt);
+  ASSERT_TRUE(assertions.ok()) << assertions.error();
+  ASSERT_EQ(assertions->size(), 3u);
+  std::set<std::vector<std::uint8_t>> users;
+  for (const Assertion& assertion : *assertions) users.insert(assertion.user.value().id);
+  EXPECT_EQ(users.size(), 3u);
 }
 
 }  // namespace
