@@ -11,7 +11,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using fido_test::ServiceOverSoftKeys;
 using qvd::ByteString;
 using qvd::SecretText;

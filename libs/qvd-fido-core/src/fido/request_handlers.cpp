@@ -4,6 +4,7 @@
 #include "fido/request_handlers.hpp"
 
 #include "fido/anchor_registration.hpp"
+#include "fido/backup_secrets.hpp"
 #include "fido/device_info.hpp"
 #include "fido/key_identification.hpp"
 #include "fido/passkeys.hpp"
@@ -95,6 +96,18 @@ ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2f& request) {
 
 ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2fSilent& request) {
   return optional_bytes_answer(identify_key_u2f_silent(context.service, request.key_handles));
+}
+
+ServiceAnswer answer(const RequestContext& context, DeriveHmacSecretForBackup& request) {
+  auto tuple = derive_hmac_secret_for_backup(context.service, request.pin);
+  if (!tuple) return tuple.failure();
+  return backup_secret_to_json(*tuple);
+}
+
+ServiceAnswer answer(const RequestContext& context, RecoverHmacSecretForRestore& request) {
+  auto output = recover_hmac_secret_for_restore(context.service, request);
+  if (!output) return output.failure();
+  return Json(std::vector<std::uint8_t>(output->span().begin(), output->span().end()));
 }
 
 ServiceAnswer answer(const RequestContext& context, GetDeviceInfo&) {

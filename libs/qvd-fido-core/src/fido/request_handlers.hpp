@@ -24,6 +24,8 @@ ServiceAnswer answer(const RequestContext& context, RegisterKeyAnchorU2f& reques
 ServiceAnswer answer(const RequestContext& context, IdentifyKey& request);
 ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2f& request);
 ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2fSilent& request);
+ServiceAnswer answer(const RequestContext& context, DeriveHmacSecretForBackup& request);
+ServiceAnswer answer(const RequestContext& context, RecoverHmacSecretForRestore& request);
 ServiceAnswer answer(const RequestContext& context, GetDeviceInfo& request);
 ServiceAnswer answer(const RequestContext& context, ProbeIsU2fOnly& request);
 ServiceAnswer answer(const RequestContext& context, SetPin& request);
@@ -47,8 +49,7 @@ ServiceAnswer answer(const RequestContext& context, StartResetWizard& request);
 template <class Kind>
 concept NotBuiltYet =
     OneOf<Kind, GetBioSensorInfo, ListFingerprints, SetFingerprintName, RemoveFingerprint, StartBioEnroll, ResetDevice,
-          ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement, RunHealthCheck,
-          DeriveHmacSecretForBackup, RecoverHmacSecretForRestore>;
+          ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement, RunHealthCheck>;
 
 ServiceAnswer not_implemented();
 
