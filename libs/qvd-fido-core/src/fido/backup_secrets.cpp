@@ -23,6 +23,13 @@ constexpr std::string_view kSaltFailedLeadIn = "ソルトの生成に失敗し�
 constexpr std::string_view kDerivationFailedLeadIn = "HMAC Secret の導出に失敗しました: ";
 constexpr std::string_view kNoOutput = "セキュリティキーから HMAC Secret を取得できませんでした。";
 
+// Element by element: no unwiped copy of a secret is left behind.
+Json numbers(std::span<const std::uint8_t> bytes) {
+  Json array = Json::array();
+  for (const std::uint8_t byte : bytes) array.push_back(byte);
+  return array;
+}
+
 bool pin_given(const OptionalPin& pin) { return pin && !pin->empty(); }
 
 std::optional<std::string_view> pin_view(const OptionalPin& pin) {
@@ -98,10 +105,11 @@ Result<std::optional<ctap2::SecretBytes>> hmac_secret_output(ctap2::Device& devi
 }  // namespace
 
 Json backup_secret_to_json(const BackupSecretTuple& tuple) {
-  const auto numbers = [](std::span<const std::uint8_t> bytes) { return Json(std::vector<std::uint8_t>(bytes.begin(), bytes.end())); };
   return Json::array({numbers(tuple.credential_id), numbers(tuple.salt), numbers(tuple.output.span()),
                       tuple.product_name, tuple.aaguid});
 }
+
+Json hmac_secret_to_json(const ctap2::SecretBytes& output) { return numbers(output.span()); }
 
 Result<BackupSecretTuple> derive_hmac_secret_for_backup(DeviceService& service, const OptionalPin& pin) {
   auto key = describe_key(service, pin);

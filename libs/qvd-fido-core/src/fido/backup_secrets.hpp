@@ -26,6 +26,8 @@ struct BackupSecretTuple {
 
 // [credential id, salt, output, product name, AAGUID], byte strings as arrays of numbers.
 Json backup_secret_to_json(const BackupSecretTuple& tuple);
+// The output alone as an array of numbers, written straight from the wiped bytes.
+Json hmac_secret_to_json(const ctap2::SecretBytes& output);
 
 // Opens the key three times: for its getInfo, for the backup credential (the core's own
 // makeCredential) and for the assertion that gives the output.

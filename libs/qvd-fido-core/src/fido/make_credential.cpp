@@ -14,13 +14,11 @@ namespace {
 using ctap2::MakeCredentialParams;
 using ctap2::MakeCredentialReply;
 
-// The request's size with `excluded` as its exclude list, authenticated or not.
-std::size_t request_size(const MakeCredentialParams& params, const CredentialIds& excluded, bool authenticated) {
-  MakeCredentialParams sized = params;
-  sized.excluded_credential_ids = excluded;
+// The request's size, authenticated or not.
+std::size_t request_size(const MakeCredentialParams& params, bool authenticated) {
   const std::vector<std::uint8_t> placeholder_auth(16);
-  return ctap2::make_credential_request(sized, {}, authenticated ? std::optional(std::span(placeholder_auth)) : std::nullopt)
-      .size();
+  const auto auth = authenticated ? std::optional(std::span<const std::uint8_t>(placeholder_auth)) : std::nullopt;
+  return ctap2::make_credential_request(params, {}, auth).size();
 }
 
 // How a key says that the exclude list is longer than it takes.
@@ -37,15 +35,16 @@ std::optional<Result<MakeCredentialReply>> make_credential_in_batches(ctaphid::C
                                                                       const std::optional<ctap2::SecretBytes>& token) {
   auto info = ctap2::get_info(connection);
   if (!info) return std::nullopt;
+  MakeCredentialParams batch = params;
   const auto batches = credential_batches(params.excluded_credential_ids, list_limits(*info), [&](const CredentialIds& ids) {
-    return request_size(params, ids, token.has_value());
+    batch.excluded_credential_ids = ids;
+    return request_size(batch, token.has_value());
   });
   if (batches.size() < 2) return std::nullopt;
   auto found = find_batch_with_credential(connection, params.rp_id, batches);
   if (!found) return found.failure();
   auto challenge = fresh_challenge();
   if (!challenge) return challenge.failure();
-  MakeCredentialParams batch = params;
   batch.excluded_credential_ids = *found ? batches[**found] : CredentialIds{};
   batch.client_data.assign(challenge->begin(), challenge->end());
   return ctap2::send_make_credential(connection, batch, token);
@@ -56,7 +55,7 @@ std::optional<Result<MakeCredentialReply>> make_credential_in_batches(ctaphid::C
 Result<MakeCredentialReply> make_credential_on(ctaphid::Connection& connection, const MakeCredentialParams& params) {
   auto token = ctap2::make_credential_token(connection, params);
   if (!token) return token.failure();
-  if (request_size(params, params.excluded_credential_ids, token->has_value()) > ctaphid::kMaxMessageSize) {
+  if (request_size(params, token->has_value()) > ctaphid::kMaxMessageSize) {
     if (auto batched = make_credential_in_batches(connection, params, *token)) return std::move(*batched);
   }
   auto reply = ctap2::send_make_credential(connection, params, *token);

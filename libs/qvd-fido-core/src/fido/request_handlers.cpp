@@ -107,7 +107,7 @@ ServiceAnswer answer(const RequestContext& context, DeriveHmacSecretForBackup& r
 ServiceAnswer answer(const RequestContext& context, RecoverHmacSecretForRestore& request) {
   auto output = recover_hmac_secret_for_restore(context.service, request);
   if (!output) return output.failure();
-  return Json(std::vector<std::uint8_t>(output->span().begin(), output->span().end()));
+  return hmac_secret_to_json(*output);
 }
 
 ServiceAnswer answer(const RequestContext& context, GetDeviceInfo&) {
