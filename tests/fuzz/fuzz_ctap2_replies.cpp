@@ -9,8 +9,10 @@
 //   2+ one device request (chosen by the same byte) against a scripted key: the next byte is
 //      the key's CTAPHID capability flags, the rest the key's replies as scripted_key.hpp
 //      describes them. The requests read getInfo, the PIN and UV retry counters, the key
-//      agreement and PIN tokens, and the credential-management replies (metadata, relying
-//      parties, credentials), and turn them into the answers' JSON.
+//      agreement and PIN tokens, the credential-management replies (metadata, relying
+//      parties, credentials), and the makeCredential and getAssertion replies of the ledger's
+//      anchors and the backup secrets (batches of ids included), and turn them into the
+//      answers' JSON.
 // No answer may be the internal-error text (an exception escaped a reader), and every answer
 // must write as JSON (text from keys is made valid UTF-8 before it gets there).
 
@@ -20,6 +22,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ctap2/authenticator_info.hpp"
 #include "ctap2/cose_key.hpp"
@@ -60,9 +63,14 @@ void fuzz_key_agreement(std::span<const std::uint8_t> reply) {
   static_cast<void>(platform->shared_x(*point));
 }
 
+// Three ledger ids, so that a key with a short list limit gets batches.
+std::vector<qvd::ByteString> ledger_ids() {
+  return {qvd::ByteString(16, 0x01), qvd::ByteString(16, 0x02), qvd::ByteString(16, 0x03)};
+}
+
 qvd::ServiceRequest device_request(std::uint8_t choice) {
   const auto pin = [] { return qvd::SecretText("1234"); };
-  switch (choice % 11) {
+  switch (choice % 18) {
     case 0:
       return qvd::GetDeviceInfo{};
     case 1:
@@ -83,8 +91,22 @@ qvd::ServiceRequest device_request(std::uint8_t choice) {
       return qvd::SetMinPinLength{.pin = pin(), .min_length = 6};
     case 9:
       return qvd::ToggleAlwaysUv{.pin = pin()};
-    default:
+    case 10:
       return qvd::ProbeIsU2fOnly{};
+    case 11:
+      return qvd::RegisterKeyAnchor{.known_credential_ids = ledger_ids(), .allow_touch_only = true};
+    case 12:
+      return qvd::RegisterKeyAnchor{.pin = pin()};
+    case 13:
+      return qvd::IdentifyKey{.credential_ids = ledger_ids()};
+    case 14:
+      return qvd::IdentifyKey{.credential_ids = ledger_ids(), .pin = pin()};
+    case 15:
+      return qvd::IdentifyKeyU2f{.key_handles = ledger_ids()};
+    case 16:
+      return qvd::DeriveHmacSecretForBackup{};
+    default:
+      return qvd::RecoverHmacSecretForRestore{.credential_id = ledger_ids().front()};
   }
 }
 

@@ -119,6 +119,12 @@ class Reader {
     return value;
   }
 
+  Result<DecodedItem> read_first_item() {
+    auto value = read_item(0);
+    if (!value) return value.failure();
+    return DecodedItem{std::move(*value), position_};
+  }
+
  private:
   std::size_t remaining() const { return input_.size() - position_; }
 
@@ -354,6 +360,10 @@ class Reader {
 
 Result<Value> decode(std::span<const std::uint8_t> input, const ReadOptions& options) {
   return Reader(input, options).read_whole_input();
+}
+
+Result<DecodedItem> decode_first(std::span<const std::uint8_t> input, const ReadOptions& options) {
+  return Reader(input, options).read_first_item();
 }
 
 }  // namespace qvd::cbor

@@ -24,8 +24,6 @@ cbor::Value min_pin_length_params(const MinPinLengthChange& change) {
   return cbor::Value::map(std::move(params));
 }
 
-bool uses_tokens_with_permissions(const AuthenticatorInfo& info) { return info.option("pinUvAuthToken").value_or(false); }
-
 }  // namespace
 
 std::vector<std::uint8_t> unauthenticated_set_min_pin_length_request(std::uint8_t new_min_pin_length) {
@@ -38,7 +36,7 @@ Result<AuthenticatorConfig> AuthenticatorConfig::with_pin(Device& device, std::s
   if (!info) return info.failure();
   auto client_pin = ClientPin::for_device(device);
   if (!client_pin) return client_pin.failure();
-  auto token = uses_tokens_with_permissions(*info)
+  auto token = knows_tokens_with_permissions(*info)
                    ? client_pin->get_pin_uv_auth_token_using_pin(pin, kPermissionAuthenticatorConfig)
                    : client_pin->get_pin_token(pin);
   if (!token) return token.failure();

@@ -17,19 +17,32 @@ std::vector<std::uint8_t> encode_request(std::uint8_t command, const std::option
   return request;
 }
 
-namespace {
-
-// The whole reply, its status byte first, once that status says success.
-Result<std::vector<std::uint8_t>> successful_reply(ctaphid::Connection& connection, std::uint8_t command,
-                                                   const std::optional<cbor::Value>& parameters) {
-  auto reply = ctaphid::ctaphid_cbor(connection, encode_request(command, parameters));
+Result<std::vector<std::uint8_t>> send_request(ctaphid::Connection& connection, std::span<const std::uint8_t> request) {
+  auto reply = ctaphid::ctaphid_cbor(connection, request);
   if (!reply) return reply.failure();
   const std::uint8_t status = reply->front();
   if (status != kStatusOk) return ctap_client_status_failure(status);
+  reply->erase(reply->begin());
   return reply;
 }
 
-}  // namespace
+Result<std::optional<cbor::Value>> call(ctaphid::Connection& connection, std::uint8_t command,
+                                        const std::optional<cbor::Value>& parameters,
+                                        const cbor::ReadOptions& read_options) {
+  auto reply = send_request(connection, encode_request(command, parameters));
+  if (!reply) return reply.failure();
+  if (reply->empty()) return std::optional<cbor::Value>();
+  auto item = cbor::decode(*reply, read_options);
+  if (!item) return with_prefix("CTAP2 reply is not valid CBOR: ", item.failure());
+  return std::optional<cbor::Value>(std::move(*item));
+}
+
+Result<AuthenticatorInfo> get_info(ctaphid::Connection& connection) {
+  auto reply = send_request(connection, encode_request(kCmdGetInfo, std::nullopt));
+  if (!reply) return reply.failure();
+  // getInfo is read leniently: real keys repeat options and do not always sort their maps.
+  return parse_authenticator_info(*reply);
+}
 
 Result<Device> Device::open(HidBackend& hid, Clock& clock, const std::string& path, ClientSettings settings) {
   auto device = hid.open(path);
@@ -41,12 +54,7 @@ Result<Device> Device::open(HidBackend& hid, Clock& clock, const std::string& pa
 
 Result<std::optional<cbor::Value>> Device::call(std::uint8_t command, const std::optional<cbor::Value>& parameters,
                                                 const cbor::ReadOptions& read_options) {
-  auto reply = successful_reply(connection_, command, parameters);
-  if (!reply) return reply.failure();
-  if (reply->size() == 1) return std::optional<cbor::Value>();
-  auto item = cbor::decode(std::span(*reply).subspan(1), read_options);
-  if (!item) return with_prefix("CTAP2 reply is not valid CBOR: ", item.failure());
-  return std::optional<cbor::Value>(std::move(*item));
+  return ctap2::call(connection_, command, parameters, read_options);
 }
 
 Result<cbor::Value> Device::call_for_map(std::uint8_t command, const cbor::Value& parameters,
@@ -59,10 +67,7 @@ Result<cbor::Value> Device::call_for_map(std::uint8_t command, const cbor::Value
 }
 
 Result<AuthenticatorInfo> Device::get_info() {
-  auto reply = successful_reply(connection_, kCmdGetInfo, std::nullopt);
-  if (!reply) return reply.failure();
-  // getInfo is read leniently: real keys repeat options and do not always sort their maps.
-  auto info = parse_authenticator_info(std::span(*reply).subspan(1));
+  auto info = ctap2::get_info(connection_);
   if (info) info_ = *info;
   return info;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,19 @@ inline constexpr std::uint8_t kCmdGetInfo = 0x04;
 // A request as it travels: the command byte, then the parameters' canonical CBOR.
 std::vector<std::uint8_t> encode_request(std::uint8_t command, const std::optional<cbor::Value>& parameters);
 
+// One request (command byte first) on an open connection: the reply after its status byte once
+// that status says success; a non-zero status fails as ctap_client_status_failure.
+Result<std::vector<std::uint8_t>> send_request(ctaphid::Connection& connection, std::span<const std::uint8_t> request);
+
+// One command with optional CBOR parameters on an open connection: the reply's CBOR item (absent
+// when the key sent only the status byte), or the failure.
+Result<std::optional<cbor::Value>> call(ctaphid::Connection& connection, std::uint8_t command,
+                                        const std::optional<cbor::Value>& parameters,
+                                        const cbor::ReadOptions& read_options = {});
+
+// getInfo on an open connection.
+Result<AuthenticatorInfo> get_info(ctaphid::Connection& connection);
+
 struct ClientSettings {
   // Keys before CTAP 2.1 know credential management and bio enrollment only under their
   // preview command numbers (0x41, 0x40); the standard ones are 0x0A and 0x09.
@@ -40,6 +54,8 @@ class Device {
   Result<AuthenticatorInfo> get_info();
   // The getInfo reply read last on this device; sends getInfo when none was read yet.
   Result<AuthenticatorInfo> info();
+  // The same without sending anything: nullptr when no getInfo was read.
+  const AuthenticatorInfo* known_info() const { return info_ ? &*info_ : nullptr; }
 
   // Sends one CTAP2 command with optional CBOR parameters. Answers the reply's CBOR item
   // (absent when the key sent only the status byte), or the failure.

@@ -48,15 +48,18 @@ Result<SecretBytes> padded_pin(std::string_view pin) {
   return padded;
 }
 
-// LEFT(SHA-256(pin), 16).
+}  // namespace
+
+bool knows_tokens_with_permissions(const AuthenticatorInfo& info) {
+  return info.option("pinUvAuthToken").value_or(false);
+}
+
 SecretBytes pin_hash(std::string_view pin) {
   SecretBytes digest(SHA256_DIGEST_LENGTH);
   SHA256(reinterpret_cast<const unsigned char*>(pin.data()), pin.size(), digest.data());
   digest.truncate(kPinHashSize);
   return digest;
 }
-
-}  // namespace
 
 Result<PinProtocolVersion> choose_pin_protocol(std::span<const std::uint64_t> listed) {
   const auto lists = [&](PinProtocolVersion version) {

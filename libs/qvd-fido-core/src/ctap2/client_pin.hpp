@@ -30,6 +30,13 @@ inline constexpr std::uint8_t kPermissionBioEnrollment = 0x08;
 inline constexpr std::uint8_t kPermissionLargeBlobWrite = 0x10;
 inline constexpr std::uint8_t kPermissionAuthenticatorConfig = 0x20;
 
+// Whether the key hands out tokens with permissions (its pinUvAuthToken option); a key that does
+// not knows only getPinToken's.
+bool knows_tokens_with_permissions(const AuthenticatorInfo& info);
+
+// LEFT(SHA-256(pin), 16): what proves the PIN, encrypted, in getPinToken and changePIN.
+SecretBytes pin_hash(std::string_view pin);
+
 // Protocol one when the key lists it, else two. A key that lists no protocol (CTAP 2.0 keys
 // may leave the member out) gets protocol one; a key that lists only others cannot be served.
 Result<PinProtocolVersion> choose_pin_protocol(std::span<const std::uint64_t> listed);

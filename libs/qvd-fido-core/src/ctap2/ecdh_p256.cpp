@@ -69,11 +69,23 @@ Result<Pkey> peer_key(const EcPoint& point) {
 void EphemeralKey::KeyFree::operator()(void* key) const { EVP_PKEY_free(static_cast<EVP_PKEY*>(key)); }
 
 Result<EphemeralKey> EphemeralKey::generate() {
+  auto key = generate_private_key();
+  if (!key) return key.failure();
+  if (auto computed = key->compute_public_point(); !computed) return computed.failure();
+  return key;
+}
+
+Result<EphemeralKey> EphemeralKey::generate_private_key() {
   Pkey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", kCurveName));
   if (!key) return fail("ECDH: cannot generate a P-256 key");
-  auto point = public_point_of(key.get());
+  return EphemeralKey(std::unique_ptr<void, KeyFree>(key.release()), EcPoint{});
+}
+
+Result<void> EphemeralKey::compute_public_point() {
+  auto point = public_point_of(static_cast<EVP_PKEY*>(key_.get()));
   if (!point) return point.failure();
-  return EphemeralKey(std::unique_ptr<void, KeyFree>(key.release()), *point);
+  public_point_ = *point;
+  return {};
 }
 
 Result<SecretBytes> EphemeralKey::shared_x(const EcPoint& peer) const {

@@ -22,6 +22,10 @@ struct EcPoint {
 class EphemeralKey {
  public:
   static Result<EphemeralKey> generate();
+  // generate() one step at a time, for a caller that tells their failures apart: the private
+  // key, then its public point (all zero until computed).
+  static Result<EphemeralKey> generate_private_key();
+  Result<void> compute_public_point();
 
   const EcPoint& public_point() const { return public_point_; }
   // The x-coordinate of this key's private scalar times the peer's point (32 bytes). Fails when

@@ -17,6 +17,7 @@ namespace qvd::ctap2 {
 inline constexpr std::uint8_t kStatusOk = 0x00;
 
 // The statuses the core's own rules and texts name.
+inline constexpr std::uint8_t kErrLimitExceeded = 0x15;
 inline constexpr std::uint8_t kErrCredentialExcluded = 0x19;
 inline constexpr std::uint8_t kErrOperationDenied = 0x27;
 inline constexpr std::uint8_t kErrInvalidOption = 0x2C;
@@ -26,7 +27,9 @@ inline constexpr std::uint8_t kErrNotAllowed = 0x30;
 inline constexpr std::uint8_t kErrPinInvalid = 0x31;
 inline constexpr std::uint8_t kErrPinBlocked = 0x32;
 inline constexpr std::uint8_t kErrPinAuthBlocked = 0x34;
+inline constexpr std::uint8_t kErrPinNotSet = 0x35;
 inline constexpr std::uint8_t kErrPinRequired = 0x36;
+inline constexpr std::uint8_t kErrRequestTooLarge = 0x39;
 inline constexpr std::uint8_t kErrActionTimeout = 0x3A;
 inline constexpr std::uint8_t kErrUpRequired = 0x3B;
 inline constexpr std::uint8_t kErrUvBlocked = 0x3C;

@@ -3,9 +3,12 @@
 
 #include "fido/request_handlers.hpp"
 
+#include "fido/anchor_registration.hpp"
+#include "fido/backup_secrets.hpp"
 #include "fido/bio_enroll.hpp"
 #include "fido/device_info.hpp"
 #include "fido/fingerprints.hpp"
+#include "fido/key_identification.hpp"
 #include "fido/passkeys.hpp"
 #include "fido/pin_requests.hpp"
 #include "fido/selection.hpp"
@@ -40,6 +43,17 @@ ServiceAnswer bool_answer(Result<bool> outcome) {
   return Json(*outcome);
 }
 
+// Byte strings travel as arrays of numbers.
+ServiceAnswer bytes_answer(Result<ByteString> outcome) {
+  if (!outcome) return outcome.failure();
+  return Json(*outcome);
+}
+
+ServiceAnswer optional_bytes_answer(Result<std::optional<ByteString>> outcome) {
+  if (!outcome) return outcome.failure();
+  return or_null(*outcome);
+}
+
 ServiceAnswer optional_number_answer(Result<std::optional<std::uint64_t>> outcome) {
   if (!outcome) return outcome.failure();
   return *outcome ? Json(**outcome) : Json(nullptr);
@@ -65,6 +79,38 @@ ServiceAnswer answer(const RequestContext& context, PollDeviceStatus&) {
 
 ServiceAnswer answer(const RequestContext& context, SelectDevice& request) {
   return status_answer(select_device(context.service, request.device_id));
+}
+
+ServiceAnswer answer(const RequestContext& context, RegisterKeyAnchor& request) {
+  return bytes_answer(register_key_anchor(context.service, request));
+}
+
+ServiceAnswer answer(const RequestContext& context, RegisterKeyAnchorU2f& request) {
+  return bytes_answer(register_key_anchor_u2f(context.service, request));
+}
+
+ServiceAnswer answer(const RequestContext& context, IdentifyKey& request) {
+  return bytes_answer(identify_key(context.service, request));
+}
+
+ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2f& request) {
+  return optional_bytes_answer(identify_key_u2f(context.service, request.key_handles));
+}
+
+ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2fSilent& request) {
+  return optional_bytes_answer(identify_key_u2f_silent(context.service, request.key_handles));
+}
+
+ServiceAnswer answer(const RequestContext& context, DeriveHmacSecretForBackup& request) {
+  auto tuple = derive_hmac_secret_for_backup(context.service, request.pin);
+  if (!tuple) return tuple.failure();
+  return backup_secret_to_json(*tuple);
+}
+
+ServiceAnswer answer(const RequestContext& context, RecoverHmacSecretForRestore& request) {
+  auto output = recover_hmac_secret_for_restore(context.service, request);
+  if (!output) return output.failure();
+  return hmac_secret_to_json(*output);
 }
 
 ServiceAnswer answer(const RequestContext& context, GetDeviceInfo&) {

@@ -19,6 +19,13 @@ concept OneOf = (std::same_as<Kind, Listed> || ...);
 ServiceAnswer answer(const RequestContext& context, GetDeviceStatus& request);
 ServiceAnswer answer(const RequestContext& context, PollDeviceStatus& request);
 ServiceAnswer answer(const RequestContext& context, SelectDevice& request);
+ServiceAnswer answer(const RequestContext& context, RegisterKeyAnchor& request);
+ServiceAnswer answer(const RequestContext& context, RegisterKeyAnchorU2f& request);
+ServiceAnswer answer(const RequestContext& context, IdentifyKey& request);
+ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2f& request);
+ServiceAnswer answer(const RequestContext& context, IdentifyKeyU2fSilent& request);
+ServiceAnswer answer(const RequestContext& context, DeriveHmacSecretForBackup& request);
+ServiceAnswer answer(const RequestContext& context, RecoverHmacSecretForRestore& request);
 ServiceAnswer answer(const RequestContext& context, GetDeviceInfo& request);
 ServiceAnswer answer(const RequestContext& context, ProbeIsU2fOnly& request);
 ServiceAnswer answer(const RequestContext& context, SetPin& request);
@@ -49,9 +56,7 @@ ServiceAnswer null_answer(Result<void> outcome);
 // builds a kind takes it off this list and gives it its own answer above.
 template <class Kind>
 concept NotBuiltYet =
-    OneOf<Kind, RegisterKeyAnchor, RegisterKeyAnchorU2f, IdentifyKey, IdentifyKeyU2f, IdentifyKeyU2fSilent,
-          ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement, RunHealthCheck,
-          DeriveHmacSecretForBackup, RecoverHmacSecretForRestore>;
+    OneOf<Kind, ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement, RunHealthCheck>;
 
 ServiceAnswer not_implemented();
 

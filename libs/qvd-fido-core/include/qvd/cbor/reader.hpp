@@ -30,4 +30,12 @@ struct ReadOptions {
 // the byte offset, e.g. "truncated input at offset 12".
 Result<Value> decode(std::span<const std::uint8_t> input, const ReadOptions& options = {});
 
+// The data item at the start of the input and the number of bytes it spans; what follows is
+// left to the caller (authenticator data carries a COSE key and then its extensions).
+struct DecodedItem {
+  Value value;
+  std::size_t size = 0;
+};
+Result<DecodedItem> decode_first(std::span<const std::uint8_t> input, const ReadOptions& options = {});
+
 }  // namespace qvd::cbor

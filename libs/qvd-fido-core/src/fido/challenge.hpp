@@ -1,0 +1,21 @@
+#pragma once
+// The client data of the ledger's and the backup's requests: the 16-byte form of one fresh random
+// version-4 UUID written twice. Nothing verifies a signature over it, so it only has to be
+// fresh: each request draws its own, and a failing random source fails the request.
+
+#include <array>
+#include <cstdint>
+
+#include "qvd/result.hpp"
+
+namespace qvd::fido {
+
+using Uuid = std::array<std::uint8_t, 16>;
+using Challenge = std::array<std::uint8_t, 32>;
+
+Challenge backup_challenge_from_uuid(const Uuid& uuid);
+
+// Fails with "乱数の生成に失敗しました。" when the system random source cannot supply one.
+Result<Challenge> fresh_challenge();
+
+}  // namespace qvd::fido

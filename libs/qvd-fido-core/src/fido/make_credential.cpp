@@ -1,0 +1,79 @@
+#include "fido/make_credential.hpp"
+
+#include "ctap2/client.hpp"
+#include "ctap2/status.hpp"
+#include "fido/challenge.hpp"
+#include "fido/credential_batches.hpp"
+#include "fido/response_status.hpp"
+#include "fido/sessions.hpp"
+#include "fido/touch_timeout.hpp"
+
+namespace qvd::fido {
+namespace {
+
+using ctap2::MakeCredentialParams;
+using ctap2::MakeCredentialReply;
+
+// The request's size, authenticated or not.
+std::size_t request_size(const MakeCredentialParams& params, bool authenticated) {
+  const std::vector<std::uint8_t> placeholder_auth(16);
+  const auto auth = authenticated ? std::optional(std::span<const std::uint8_t>(placeholder_auth)) : std::nullopt;
+  return ctap2::make_credential_request(params, {}, auth).size();
+}
+
+// How a key says that the exclude list is longer than it takes.
+bool refuses_list_length(const Failure& failure) {
+  return failure.status == ctap2::kErrLimitExceeded || failure.status == ctap2::kErrRequestTooLarge;
+}
+
+// The exclude list in batches: probes find the batch holding one of the key's credentials, which
+// alone is sent (the key refuses it after the touch); with none found the request goes without
+// an exclude list. Under a fresh challenge: a refused request's is never sent again. Nothing
+// when the key's getInfo gives no limits the list passes.
+std::optional<Result<MakeCredentialReply>> make_credential_in_batches(ctaphid::Connection& connection,
+                                                                      const MakeCredentialParams& params,
+                                                                      const std::optional<ctap2::SecretBytes>& token) {
+  auto info = ctap2::get_info(connection);
+  if (!info) return std::nullopt;
+  MakeCredentialParams batch = params;
+  const auto batches = credential_batches(params.excluded_credential_ids, list_limits(*info), [&](const CredentialIds& ids) {
+    batch.excluded_credential_ids = ids;
+    return request_size(batch, token.has_value());
+  });
+  if (batches.size() < 2) return std::nullopt;
+  auto found = find_batch_with_credential(connection, params.rp_id, batches);
+  if (!found) return found.failure();
+  auto challenge = fresh_challenge();
+  if (!challenge) return challenge.failure();
+  batch.excluded_credential_ids = *found ? batches[**found] : CredentialIds{};
+  batch.client_data.assign(challenge->begin(), challenge->end());
+  return ctap2::send_make_credential(connection, batch, token);
+}
+
+// The request as it stands, unless it is longer than a CTAPHID message carries or the key refuses
+// its exclude list as too long: then in batches, where the key's limits give some.
+Result<MakeCredentialReply> make_credential_on(ctaphid::Connection& connection, const MakeCredentialParams& params) {
+  auto token = ctap2::make_credential_token(connection, params);
+  if (!token) return token.failure();
+  if (request_size(params, token->has_value()) > ctaphid::kMaxMessageSize) {
+    if (auto batched = make_credential_in_batches(connection, params, *token)) return std::move(*batched);
+  }
+  auto reply = ctap2::send_make_credential(connection, params, *token);
+  if (reply || !refuses_list_length(reply.failure())) return reply;
+  auto batched = make_credential_in_batches(connection, params, *token);
+  return batched ? std::move(*batched) : reply;
+}
+
+}  // namespace
+
+Result<MakeCredentialReply> make_credential(DeviceService& service, const MakeCredentialParams& params) {
+  auto session = open_raw_session(service);
+  if (!session) return session.failure();
+  auto reply = make_credential_on(session->connection, params);
+  if (reply) return reply;
+  const Failure failure = reply.failure();
+  if (failure.status) return response_status_failure(*failure.status);
+  return map_touch_timeout_error(failure);
+}
+
+}  // namespace qvd::fido

@@ -1,0 +1,18 @@
+#pragma once
+// The application's own relying parties: the ledger's anchor credentials and the backup
+// credential are made and asked for under them. Their identifiers and names are settings of the
+// build (libs/qvd-fido-core/CMakeLists.txt).
+
+#include <string_view>
+
+namespace qvd::fido {
+
+struct RelyingParty {
+  std::string_view id;
+  std::string_view name;
+};
+
+extern const RelyingParty kLedgerAnchorRelyingParty;
+extern const RelyingParty kBackupRelyingParty;
+
+}  // namespace qvd::fido
