@@ -120,7 +120,9 @@ describe('passkey dialog', () => {
     await openFor(key);
     await unlock('1234');
     await byTestId('passkey-delete').trigger('click');
+    await flushPromises();
     expect(byTestId('passkey-confirm').text()).toContain("Delete passkey for 'user' at 'login.example.org'?");
+    expect(document.activeElement).toBe(byTestId('passkey-confirm-cancel').element);
     await byTestId('passkey-confirm-delete').trigger('click');
     await flushPromises();
     expect(harness.backEnd.calls.find((call) => call.cmd === 'delete_passkey')?.args).toEqual({ credentialId: 'bb02', pin: '1234' });
