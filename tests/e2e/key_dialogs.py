@@ -1,12 +1,10 @@
 """What the end-to-end tests of the key dialogs share: opening a dialog, typing into its fields,
 switching the language while it is open, and checking and photographing it at both window sizes
-in both languages.
-
-The dialogs are opened through the frame's dialog store from a script, as the key dashboard's
-buttons open them."""
+in both languages."""
 
 import time
 
+from test_dashboard import choose_language_behind_dialog as set_language, set_size as set_window
 from test_frame import click, pass_first_start, selector, shot, wait_shown
 from zevrin_e2e.layout import layout_problems
 
@@ -24,14 +22,6 @@ const pinia = document.getElementById('app').__vue_app__.config.globalProperties
 pinia._s.get('frameDialogs').open(arguments[0]);
 """
 
-# The header's language drop-down lies under an open dialog's backdrop, so it is changed as a
-# choice in it would change it.
-SET_LANGUAGE_SCRIPT = """
-const select = document.querySelector('[data-testid="language-select"]');
-select.value = arguments[0];
-select.dispatchEvent(new Event('change'));
-"""
-
 # The data-testid of the dialog drawn at the middle of the window: the one in front.
 FRONT_DIALOG_SCRIPT = """
 const element = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
@@ -43,6 +33,16 @@ INPUT_VALUE_SCRIPT = "return document.querySelector(arguments[0]).value;"
 
 
 def open_dialog(app, dialog_id, test_id):
+    """Opens a key dialog with its button on the key dashboard."""
+    wait_shown(app, f"action-{dialog_id}", "the key dashboard")
+    click(app, f"action-{dialog_id}")
+    wait_shown(app, test_id, f"the {dialog_id} dialog to open")
+    app.wait_for_transitions()
+
+
+def open_dialog_of_a_disabled_action(app, dialog_id, test_id):
+    """Opens a key dialog whose dashboard button a key without the feature disables, as the
+    health check's suggestions may still open it: through the frame's dialog store."""
     app.session.execute(OPEN_DIALOG_SCRIPT, dialog_id)
     wait_shown(app, test_id, f"the {dialog_id} dialog to open")
     app.wait_for_transitions()
@@ -81,18 +81,6 @@ def start_with_key(app, name, preset, product, version, **options):
     pass_first_start(app)
     set_language(app, "en")
     plug_and_wait(app, name, preset, product, version, **options)
-
-
-def set_language(app, language):
-    app.session.execute(SET_LANGUAGE_SCRIPT, language)
-    app.wait_until(lambda: app.session.execute("return document.documentElement.lang;") == language,
-                   f"the page in {language}")
-
-
-def set_window(app, size):
-    app.session.set_window_size(*size)
-    app.wait_until(lambda: app.session.execute("return [innerWidth, innerHeight];") == list(size),
-                   f"the window at {size[0]}x{size[1]}")
 
 
 def check_everywhere(test, app, test_id, name):

@@ -22,6 +22,12 @@ return document.getAnimations().map((animation) => ({
 }));
 """
 
+STATUS_PULSE_SCRIPT = """
+const pulse = document.querySelector('[data-testid="status-pulse"]');
+return pulse === null ? [] : pulse.getAnimations().map((animation) =>
+  [animation.animationName, String(animation.effect.getComputedTiming().iterations)]);
+"""
+
 REDUCED_MOTION_SCRIPT = "return matchMedia('(prefers-reduced-motion: reduce)').matches;"
 
 KEY_SHOWN_SCRIPT = """
@@ -60,10 +66,11 @@ class IdleTest(unittest.TestCase):
             self.assertFalse(app.session.execute(REDUCED_MOTION_SCRIPT))
             pass_first_start(app)
             plug_and_wait_shown(app)
-            # Fades of what the key's arrival changed may run beside the pulse; they end by themselves.
-            announced = [(animation["name"], animation["iterations"]) for animation in running(animations(app))
-                         if animation["kind"] == "CSSAnimation"]
-            self.assertEqual(announced, [("ping", "3")], "the key's arrival is announced by a pulse of a few cycles")
+            # Fades of what the key's arrival changed, and the no-key card's greeting, may run beside
+            # the pulse; they end by themselves.
+            self.assertEqual(app.session.execute(STATUS_PULSE_SCRIPT), [["ping", "3"]],
+                             "the key's arrival is announced by a pulse of a few cycles")
+            self.assertEqual([animation for animation in running(animations(app)) if animation["iterations"] == "Infinity"], [])
 
             app.wait_until(lambda: not running(animations(app)), "the pulse to rest", SETTLE_SECONDS)
             self.assertEqual([animation for animation in animations(app) if animation["iterations"] == "Infinity"], [])

@@ -1,12 +1,12 @@
 """The authenticator option dialog in the real program with a software CTAP 2.1 key: the minimum
 PIN length raised without a PIN and with one, always-UV reached through the PIN dialog it opens
-and switched on and off, a PIN change forced; and the unsupported view of a CTAP 2.0 key. The
-dialog is opened as the key dashboard opens it (key_dialogs.py)."""
+and switched on and off, a PIN change forced, the dialog opened from the key dashboard; and the
+unsupported view of a CTAP 2.0 key, whose dashboard button is disabled."""
 
 import unittest
 
-from key_dialogs import (BACKSPACE, ENTER, check_everywhere, front_dialog, open_dialog, press, start_with_key,
-                         type_into, value_of, wait_text)
+from key_dialogs import (BACKSPACE, ENTER, check_everywhere, front_dialog, open_dialog, open_dialog_of_a_disabled_action,
+                         press, start_with_key, type_into, value_of, wait_text)
 from test_frame import click, selector, shot, shown, wait_gone, wait_shown
 from zevrin_e2e import App
 
@@ -100,7 +100,7 @@ class OptionDialogTest(unittest.TestCase):
     def test_a_key_without_authenticator_config_shows_the_unsupported_view(self):
         with App(self) as app:
             start_with_key(app, "old", "ctap20", "E2E CTAP 2.0 Key", "CTAP 2.0")
-            open_dialog(app, "options", "config-dialog")
+            open_dialog_of_a_disabled_action(app, "options", "config-dialog")
             wait_shown(app, "config-unsupported")
             self.assertEqual(app.texts('[data-testid="config-dialog"] [role="tab"]'), [])
             check_everywhere(self, app, "config-dialog", "options-unsupported")

@@ -1,11 +1,12 @@
 """The passkey dialog in the real program with software keys that hold passkeys: a key without a
 PIN sent to the PIN dialog, the passkeys unlocked with the PIN, searched, and one deleted after its
-confirmation; and the unsupported view of a CTAP 2.0 key. The dialog is opened as the key
-dashboard opens it (key_dialogs.py)."""
+confirmation, the dialog opened from the key dashboard; and the unsupported view of a CTAP 2.0
+key, whose dashboard button is disabled."""
 
 import unittest
 
-from key_dialogs import ENTER, check_everywhere, open_dialog, press, start_with_key, type_into, wait_text
+from key_dialogs import (ENTER, check_everywhere, open_dialog, open_dialog_of_a_disabled_action, press, start_with_key,
+                         type_into, wait_text)
 from test_frame import click, selector, shot, wait_gone, wait_shown
 from zevrin_e2e import App
 
@@ -78,7 +79,7 @@ class PasskeyDialogTest(unittest.TestCase):
     def test_a_key_without_credential_management_shows_the_unsupported_view(self):
         with App(self) as app:
             start_with_key(app, "old", "ctap20", "E2E CTAP 2.0 Key", "CTAP 2.0")
-            open_dialog(app, "passkeys", "passkey-dialog")
+            open_dialog_of_a_disabled_action(app, "passkeys", "passkey-dialog")
             wait_shown(app, "passkey-unsupported")
             self.assertIn("E2E CTAP 2.0 Key", app.text_of("passkey-unsupported"))
             check_everywhere(self, app, "passkey-dialog", "passkeys-unsupported")

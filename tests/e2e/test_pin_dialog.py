@@ -1,6 +1,6 @@
 """The PIN dialog in the real program with a software key: a first PIN set, a wrong current PIN
 refused with the retries that are left, the PIN changed, and the dialog closed from the
-keyboard. The dialog is opened as the key dashboard opens it (key_dialogs.py)."""
+keyboard; the dialog is opened from the key dashboard."""
 
 import unittest
 
@@ -36,13 +36,13 @@ class PinDialogTest(unittest.TestCase):
 
             open_dialog(app, "pin", "pin-dialog")
             self.assertEqual(dialog_title(app), "Change PIN")
-            wait_text(app, "pin-retries", "Retries Left: 8")
+            wait_text(app, "pin-dialog-retries", "Retries Left: 8")
             type_into(app, "pin-current", "0000")
             type_into(app, "pin-new", "5678")
             type_into(app, "pin-confirm", "5678")
             press(app, ENTER)
             wait_text(app, "pin-alert", "Incorrect PIN. Please check your remaining retry attempts.")
-            wait_text(app, "pin-retries", "Retries Left: 7", "the retries read again after the wrong PIN")
+            wait_text(app, "pin-dialog-retries", "Retries Left: 7", "the retries read again after the wrong PIN")
             check_everywhere(self, app, "pin-dialog", "pin-change-wrong-pin")
 
             type_into(app, "pin-current", BACKSPACE * 4 + "1234")

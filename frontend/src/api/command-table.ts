@@ -101,7 +101,7 @@ export const commandTable = {
     allowTouchOnly: optional('boolean'),
   }),
   reregister_key: command({ recordId: required('string'), pin: optionalPin, allowModelMismatch: required('boolean') }),
-  identify_connected_key: command({ pin: optionalPin }),
+  identify_connected_key: command({ pin: optionalPin }, reply<RegisteredKeyRecord | null>()),
   identify_connected_key_silent: command({}, reply<RegisteredKeyRecord | null>()),
   update_key_memo: command({
     id: required('string'),

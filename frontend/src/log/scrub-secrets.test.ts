@@ -5,25 +5,33 @@ import { formatLogValue } from './frontend-log';
 const backupPayload = 'q9J4Xv0ZsW1-Lk3_Pp8Rr2Tt5Uu7Vv9Ww0Xx1Yy2Zz3Aa4Bb5Cc6Dd7Ee8Ff9Gg0Hh1Ii2Jj3Kk4Ll5Mm6Nn7';
 
 describe('scrubSecrets', () => {
-  const cases: [string, string][] = [
+  const secretsRemoved: [string, string][] = [
     ['{"pin":"1234"}', '{"pin":"[redacted]"}'],
     ['{"currentPin":"1234","newPin":"987654"}', '{"currentPin":"[redacted]","newPin":"[redacted]"}'],
     ['args {"password":"p\\"ss w"} sent', 'args {"password":"[redacted]"} sent'],
-    ["pin='12 34'", 'pin="[redacted]"'],
-    ['PIN=1234&x=1', 'PIN="[redacted]"&x=1'],
-    ['password: hunter2, retries: 3', 'password: "[redacted]", retries: 3'],
-    ['{"pinRetries":8,"hasPin":true}', '{"pinRetries":8,"hasPin":true}'],
-    ['PIN_INVALID: PINが正しくありません。', 'PIN_INVALID: PINが正しくありません。'],
-    ['PIN の変更に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID', 'PIN の変更に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID'],
+    ["{'pin': '12 34'}", "{'pin': \"[redacted]\"}"],
+    ['{"PIN" : 1234}', '{"PIN" : "[redacted]"}'],
+    ['{"cmd":"set_min_pin_length","args":{"pin":"0000","minLength":6}}', '{"cmd":"set_min_pin_length","args":{"pin":"[redacted]","minLength":6}}'],
     [`{"salt":"abc","payload":"${backupPayload}"}`, '{"salt":"[redacted]","payload":"[redacted]"}'],
     [`JSON parse failed near ${backupPayload}`, 'JSON parse failed near [redacted]'],
-    [
-      'TypeError: x is undefined\n    at onClick (zevrin://localhost/assets/index-B2x8Qm1c.js:12:345)',
-      'TypeError: x is undefined\n    at onClick (zevrin://localhost/assets/index-B2x8Qm1c.js:12:345)',
-    ],
   ];
-  it.each(cases)('turns %j into %j', (text, expected) => {
+  it.each(secretsRemoved)('removes the secret of %j', (text, expected) => {
     expect(scrubSecrets(text)).toBe(expected);
+  });
+
+  // Failure texts name what failed before a colon; the code after it stays.
+  const codesKept = [
+    '[DeviceStore] Failed to set PIN: PIN_INVALID: PINが正しくありません。',
+    '[DeviceStore] Failed to change PIN: PIN の変更に失敗しました: 0x31 CTAP2_ERR_PIN_INVALID',
+    '[DeviceStore] Failed to force change PIN: FORCE_PIN_CHANGE: このキーは次回 PIN 変更が必要です。',
+    '[DeviceStore] Health check failed: PIN_REQUIRED: 健康診断の実行には PIN の入力が必要です。',
+    'password: PASSWORD_INVALID: パスワードが違います。',
+    'pin=PIN_BLOCKED',
+    '{"pinRetries":8,"hasPin":true}',
+    'TypeError: x is undefined\n    at onClick (zevrin://localhost/assets/index-B2x8Qm1c.js:12:345)',
+  ];
+  it.each(codesKept)('keeps %j', (text) => {
+    expect(scrubSecrets(text)).toBe(text);
   });
 });
 

@@ -37,8 +37,12 @@ export function secretBlankingReplacer(this: unknown, key: string, value: unknow
   return key !== '' && isSecretMemberName(key) ? redacted : value;
 }
 
-const namedValueInText =
-  /(["']?)([A-Za-z_][A-Za-z0-9_]*)\1(\s*[:=]\s*)("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|[^\s,;&}\])]+)/g;
+// A secret travels as a member of a record: in a text only a quoted member
+// name (JSON, or a script's object written out) carries one. A bare word
+// before a colon is prose: "Failed to set PIN: PIN_INVALID: ..." names the
+// failure that follows, and its code must reach the log. A value that opens
+// a record or a list is looked into, not taken whole.
+const quotedMemberInText = /(["'])([A-Za-z_][A-Za-z0-9_]*)\1(\s*:\s*)("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|[^\s,;{}[\]"']+)/g;
 
 // Backups travel as URL-safe Base64; long runs of that alphabet are
 // ciphertext, salts or keys and are blanked wherever they appear.
@@ -46,7 +50,7 @@ const longEncodedRun = /[A-Za-z0-9_\-+/]{64,}={0,2}/g;
 
 export function scrubSecrets(text: string): string {
   return text
-    .replace(namedValueInText, (whole, quote: string, name: string, separator: string) =>
+    .replace(quotedMemberInText, (whole, quote: string, name: string, separator: string) =>
       isSecretMemberName(name) ? `${quote}${name}${quote}${separator}"${redacted}"` : whole,
     )
     .replace(longEncodedRun, redacted);

@@ -120,4 +120,45 @@ describe('keyStore store', () => {
     expect(consoleWarn).toHaveBeenCalledWith('[KeyStore] Silent key identification failed:', unbuiltCommandText);
     expect(keyStore.currentKeyRecord).toBeNull();
   });
+
+  it('identifies the selected key with the PIN given, busy while it waits for the touch', async () => {
+    const device = useDeviceStore();
+    device.selectedDeviceId = 'dev-1';
+    const keyStore = useKeyStore();
+    const busyDuring: boolean[] = [];
+    backEnd.handle('identify_connected_key', () => {
+      busyDuring.push(keyStore.isIdentifying);
+      return first;
+    });
+    backEnd.handle('get_registered_keys', () => [first]);
+    await expect(keyStore.identifyConnectedKey('')).resolves.toEqual(first);
+    expect(backEnd.calls.map((call) => [call.cmd, call.args])).toEqual([
+      ['identify_connected_key', { pin: null }],
+      ['get_registered_keys', {}],
+    ]);
+    expect([busyDuring, keyStore.isIdentifying, keyStore.currentKeyRecord]).toEqual([[true], false, first]);
+    expect(keyStore.recordForDevice('dev-1')).toEqual(first);
+  });
+
+  it('keeps an identification away from a key selected meanwhile, and answers null for a failure', async () => {
+    const consoleWarn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const device = useDeviceStore();
+    device.selectedDeviceId = 'dev-1';
+    const keyStore = useKeyStore();
+    backEnd.handle('get_registered_keys', () => [first]);
+    backEnd.handle('identify_connected_key', () => {
+      device.selectedDeviceId = 'dev-2';
+      return first;
+    });
+    await keyStore.identifyConnectedKey('1234');
+    expect(backEnd.calls[0]?.args).toEqual({ pin: '1234' });
+    expect(keyStore.currentKeyRecord).toBeNull();
+    expect(keyStore.recordForDevice('dev-1')).toEqual(first);
+    backEnd.handle('identify_connected_key', () => {
+      throw 'OPERATION_DENIED: x';
+    });
+    await expect(keyStore.identifyConnectedKey()).resolves.toBeNull();
+    expect(consoleWarn).toHaveBeenCalledWith('[KeyStore] Key identification failed or cancelled:', 'OPERATION_DENIED: x');
+    expect(keyStore.isIdentifying).toBe(false);
+  });
 });

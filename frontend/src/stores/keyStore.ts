@@ -21,6 +21,9 @@ export const useKeyStore = defineStore('keyStore', () => {
   const alreadyRegisteredNotice = ref<AlreadyRegisteredNotice | null>(null);
   const ledgerTemplate = ref<LedgerTemplate>({ version: 0, fields: [] });
   const resetRecordId = ref<string | null>(null);
+  // An identification or a registration asks for a touch; the key selector waits for it.
+  const isIdentifying = ref(false);
+  const isRegistering = ref(false);
   // Device id to record id, for the keys identified while the program runs.
   let identifiedRecordByDevice = new Map<string, string>();
   let noticeTimer: ReturnType<typeof setTimeout> | null = null;
@@ -112,6 +115,27 @@ export const useKeyStore = defineStore('keyStore', () => {
     }
   }
 
+  // Identifies the selected key by a touch (and the PIN when given); never
+  // rejects: a failure or a cancelled touch answers null.
+  async function identifyConnectedKey(pin?: string | null): Promise<RegisteredKeyRecord | null> {
+    const device = useDeviceStore();
+    const requestedFor = device.selectedDeviceId;
+    isIdentifying.value = true;
+    try {
+      const record = await commands.identify_connected_key({ pin: pin ? pin : null });
+      rememberIdentified(requestedFor, record);
+      if (device.selectedDeviceId === requestedFor) currentKeyRecord.value = record;
+      await fetchRegisteredKeys();
+      return record;
+    } catch (failure) {
+      console.warn('[KeyStore] Key identification failed or cancelled:', failure);
+      if (device.selectedDeviceId === requestedFor) currentKeyRecord.value = null;
+      return null;
+    } finally {
+      isIdentifying.value = false;
+    }
+  }
+
   return {
     registeredKeys,
     currentKeyRecord,
@@ -120,6 +144,8 @@ export const useKeyStore = defineStore('keyStore', () => {
     alreadyRegisteredNotice,
     ledgerTemplate,
     resetRecordId,
+    isIdentifying,
+    isRegistering,
     fetchRegisteredKeys,
     fetchTemplate,
     rememberIdentified,
@@ -131,5 +157,6 @@ export const useKeyStore = defineStore('keyStore', () => {
     switchToDevice,
     forgetDisconnectedDevices,
     identifyConnectedKeySilent,
+    identifyConnectedKey,
   };
 });

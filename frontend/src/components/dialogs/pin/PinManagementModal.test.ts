@@ -64,8 +64,8 @@ describe('PIN dialog', () => {
   ])('with %i retries left it warns: %s', async (retries, warned, counter) => {
     await openFor(keyModel({ pin: '1234', retries }));
     expect(byTestId('pin-retry-warning').exists()).toBe(warned);
-    expect(byTestId('pin-retries').text()).toBe(counter);
-    expect(byTestId('pin-retries').attributes('data-low')).toBe(String(warned));
+    expect(byTestId('pin-dialog-retries').text()).toBe(counter);
+    expect(byTestId('pin-dialog-retries').attributes('data-low')).toBe(String(warned));
   });
 
   it('shows no counter and no warning for a key that does not tell its retries', async () => {
@@ -73,7 +73,7 @@ describe('PIN dialog', () => {
     harness.backEnd.handle('get_pin_retries', () => null);
     wrapper = harness.mount(PinManagementModal);
     await flushPromises();
-    expect(byTestId('pin-retries').exists()).toBe(false);
+    expect(byTestId('pin-dialog-retries').exists()).toBe(false);
     expect(byTestId('pin-retry-warning').exists()).toBe(false);
   });
 
@@ -95,7 +95,7 @@ describe('PIN dialog', () => {
     await flushPromises();
     expect(key.pin).toBe('1234');
     expect(byTestId('pin-alert').text()).toBe('Incorrect PIN. Please check your remaining retry attempts.');
-    expect(byTestId('pin-retries').text()).toBe('Retries Left: 3');
+    expect(byTestId('pin-dialog-retries').text()).toBe('Retries Left: 3');
     expect(byTestId('pin-retry-warning').exists()).toBe(true);
     const values = ['pin-current', 'pin-new', 'pin-confirm'].map((id) => (byTestId(id).element as HTMLInputElement).value);
     expect(values).toEqual(['9999', '5678', '5678']);

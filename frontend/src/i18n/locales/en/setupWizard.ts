@@ -1,5 +1,9 @@
-// The ledger's setup wizard; its PIN rules are shared with the option dialog's forced PIN change.
+// The setup wizard of a key without a PIN; its PIN rules also serve the option
+// dialog's forced PIN change.
 export default {
+  bannerTitle: 'This key has not been set up yet',
+  bannerDesc: 'No PIN is set, so anyone who finds the key can use it. The setup wizard walks you through each step, starting with setting a PIN.',
+  bannerButton: 'Start setup',
   pin: {
     placeholder: '{min} or more characters',
     tooShort: 'Use {min} or more characters.',

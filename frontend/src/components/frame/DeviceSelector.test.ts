@@ -1,0 +1,57 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { mount } from '@vue/test-utils';
+import { createPinia, setActivePinia, type Pinia } from 'pinia';
+import DeviceSelector from './DeviceSelector.vue';
+import { createAppI18n } from '../../i18n';
+import { vTooltip } from '../../tooltip/directive';
+import { infoWith, statusWith } from '../../test-support/device-fixtures';
+import { installFakeBackEnd, restoreWebViewTransport } from '../../bridge.fake';
+import { useDeviceStore } from '../../stores/device';
+import { useKeyStore } from '../../stores/keyStore';
+import { useDevModeStore } from '../../stores/devMode';
+import { useKittingStore } from '../../stores/kitting';
+
+describe('key selector', () => {
+  let pinia: Pinia;
+  beforeEach(() => {
+    pinia = createPinia();
+    setActivePinia(pinia);
+  });
+  afterEach(() => setActivePinia(undefined));
+
+  function mountSelector() {
+    const status = statusWith(['a', 'b']);
+    Object.assign(useDeviceStore(), { isConnected: true, devices: status.devices, selectedDeviceId: 'a' });
+    return mount(DeviceSelector, { global: { plugins: [pinia, createAppI18n('en')], directives: { tooltip: vTooltip } } });
+  }
+
+  const busyFlags: [string, () => void][] = [
+    ['a key-information fetch', () => (useDeviceStore().isLoading = true)],
+    ['a reset wizard', () => (useDeviceStore().isResetting = true)],
+    ['a fingerprint enrolment', () => (useDeviceStore().isEnrollingBio = true)],
+    ['a health check', () => (useDeviceStore().isHealthChecking = true)],
+    ['an identification', () => (useKeyStore().isIdentifying = true)],
+    ['a registration', () => (useKeyStore().isRegistering = true)],
+    ['a console command', () => (useDevModeStore().isExecuting = true)],
+    ['a bulk setup', () => (useKittingStore().phase = 'processing')],
+  ];
+  it.each(busyFlags)('cannot be changed during %s', async (_, makeBusy) => {
+    const selector = mountSelector();
+    expect(selector.get('select').attributes('disabled')).toBeUndefined();
+    makeBusy();
+    await selector.vm.$nextTick();
+    expect(selector.get('select').attributes('disabled')).toBeDefined();
+  });
+
+  it('labels keys by their model names once read, numbering a shared one', async () => {
+    const backEnd = installFakeBackEnd();
+    const status = statusWith(['a', 'b']);
+    status.devices[1]!.productName = 'Key a';
+    backEnd.handle('get_device_status', () => status);
+    backEnd.handle('get_device_info', () => infoWith({ mds: { description: 'Model A', friendlyNames: {} } }));
+    await useDeviceStore().initListener();
+    const selector = mount(DeviceSelector, { global: { plugins: [pinia, createAppI18n('en')], directives: { tooltip: vTooltip } } });
+    expect(selector.findAll('option').map((option) => option.text())).toEqual(['Model A', 'Key a']);
+    restoreWebViewTransport();
+  });
+});
