@@ -177,9 +177,9 @@ class DashboardTest(unittest.TestCase):
             app.session.execute("document.activeElement && document.activeElement.blur();")
             focus_by_tab(app, "action-options")
             app.session.press_keys(["\ue007"])
-            wait_shown(app, "key-dialog-options", "the option dialog opened with Enter")
-            app.find(f'{selector("key-dialog-options")} [data-testid="dialog-close-cross"]').click()
-            wait_gone(app, "key-dialog-options")
+            wait_shown(app, "config-dialog", "the option dialog opened with Enter")
+            app.find(f'{selector("config-dialog")} [data-testid="dialog-close-cross"]').click()
+            wait_gone(app, "config-dialog")
 
     def test_the_model_database_dialog_over_a_local_metadata_file(self):
         with AppWithMetadata(self, metadata_cache("2020-01-01")) as app:

@@ -2,11 +2,12 @@
 // The key program's command line:
 //   zevrin-softkey --dir FOLDER --name NAME [--preset ctap21|ctap21-pre|ctap20|u2f-only]
 //                  [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT]
-//                  [--pin TEXT] [--bio standard|preview|both]
+//                  [--pin TEXT] [--bio standard|preview|both] [--passkeys FILE]
 // The preset gives the key's protocol generation and its default HID identity; the other options
-// override the identity, set a PIN, and give the key a fingerprint sensor answering bio
-// enrollment under 0x09, 0x40 or both (every capture finds a good sample at once). The key is
-// reached at FOLDER/NAME.sock.
+// override the identity, set a PIN, give the key a fingerprint sensor answering bio enrollment
+// under 0x09, 0x40 or both (every capture finds a good sample at once), and store discoverable
+// credentials on the key before it is plugged (--passkeys, passkey_file.hpp). The key is reached
+// at FOLDER/NAME.sock.
 
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "qvd/result.hpp"
 #include "softkey/key_config.hpp"
+#include "softkey/resident_credential.hpp"
 
 namespace softkey_server {
 
@@ -21,6 +23,7 @@ struct ServerOptions {
   std::filesystem::path folder;
   std::string name;
   softkey::KeyConfig key;
+  std::vector<softkey::ResidentCredential> passkeys;
 };
 
 qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& arguments);

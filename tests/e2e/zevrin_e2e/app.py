@@ -10,6 +10,7 @@ ZO_E2E_SOFTKEY (the key program), ZO_E2E_SCREENSHOTS and ZO_E2E_LOGS (output fol
 ZO_E2E_WEBDRIVER (WebKitWebDriver, found on PATH by default). Everything started is stopped and
 the temporary folders are removed when the block ends, also when it fails."""
 
+import json
 import os
 import re
 import shutil
@@ -258,13 +259,21 @@ class App:
 
     # Keys
 
-    def plug(self, name, preset="ctap21", product=None, vid=None, pid=None, serial=None, pin=None, bio=None):
+    def plug(self, name, preset="ctap21", product=None, vid=None, pid=None, serial=None, pin=None, bio=None,
+             passkeys=None):
         """Starts a software key and waits until it can be enumerated. pin: the key's PIN; bio:
-        a fingerprint sensor answering "standard", "preview" or "both" bio-enrollment commands."""
+        a fingerprint sensor answering "standard", "preview" or "both" bio-enrollment commands;
+        passkeys: discoverable credentials the key starts with, as dicts of rpId, rpName,
+        userName, userDisplayName."""
         if name in self.keys:
             raise AppError(f"key {name} is plugged already")
         options = {"product": product, "vid": None if vid is None else f"{vid:04x}",
                    "pid": None if pid is None else f"{pid:04x}", "serial": serial, "pin": pin, "bio": bio}
+        if passkeys is not None:
+            # Beside the key folder: the program reads every .json file in it as a key.
+            passkey_file = self.root / f"{name}-passkeys.json"
+            passkey_file.write_text(json.dumps(passkeys), encoding="utf-8")
+            options["passkeys"] = passkey_file
         self.keys[name] = KeyProgram(self.key_program, self.key_folder, name, preset, options, self.log_file)
 
     def release_key(self, name):

@@ -1,0 +1,100 @@
+"""What the end-to-end tests of the key dialogs share: opening a dialog, typing into its fields,
+switching the language while it is open, and checking and photographing it at both window sizes
+in both languages."""
+
+import time
+
+from test_dashboard import choose_language_behind_dialog as set_language, set_size as set_window
+from test_frame import click, pass_first_start, selector, shot, wait_shown
+from zevrin_e2e.layout import layout_problems
+
+ENTER = "\ue007"
+BACKSPACE = "\ue003"
+WINDOW_SIZES = [(1200, 680), (800, 600)]
+LANGUAGES = ["ja", "en"]
+# A relaid page shows the overlay scrollbar of each area that scrolls for a moment, drawn over
+# everything: at 800x600 the sidebar scrolls, and its scrollbar would lie across the dialog in the
+# photograph. A user never sees it there, since nothing behind an open dialog is relaid.
+SCROLLBAR_FADE_SECONDS = 3
+
+OPEN_DIALOG_SCRIPT = """
+const pinia = document.getElementById('app').__vue_app__.config.globalProperties.$pinia;
+pinia._s.get('frameDialogs').open(arguments[0]);
+"""
+
+# The data-testid of the dialog drawn at the middle of the window: the one in front.
+FRONT_DIALOG_SCRIPT = """
+const element = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+const dialog = element && element.closest('[role="dialog"]');
+return dialog ? dialog.dataset.testid : null;
+"""
+
+INPUT_VALUE_SCRIPT = "return document.querySelector(arguments[0]).value;"
+
+
+def open_dialog(app, dialog_id, test_id):
+    """Opens a key dialog with its button on the key dashboard."""
+    wait_shown(app, f"action-{dialog_id}", "the key dashboard")
+    click(app, f"action-{dialog_id}")
+    wait_shown(app, test_id, f"the {dialog_id} dialog to open")
+    app.wait_for_transitions()
+
+
+def open_dialog_of_a_disabled_action(app, dialog_id, test_id):
+    """Opens a key dialog whose dashboard button a key without the feature disables, as the
+    health check's suggestions may still open it: through the frame's dialog store."""
+    app.session.execute(OPEN_DIALOG_SCRIPT, dialog_id)
+    wait_shown(app, test_id, f"the {dialog_id} dialog to open")
+    app.wait_for_transitions()
+
+
+def type_into(app, test_id, text):
+    """Clicks the field and types `text` at its end, as a user does."""
+    click(app, test_id)
+    app.session.press_keys(list(text))
+
+
+def press(app, *keys):
+    app.session.press_keys(list(keys))
+
+
+def value_of(app, test_id):
+    return app.session.execute(INPUT_VALUE_SCRIPT, selector(test_id))
+
+
+def front_dialog(app):
+    return app.session.execute(FRONT_DIALOG_SCRIPT)
+
+
+def wait_text(app, test_id, text, description=None):
+    app.wait_until(lambda: app.texts(selector(test_id))[:1] == [text], description or f"{test_id} to read {text!r}")
+
+
+def plug_and_wait(app, name, preset, product, version, **options):
+    """Plugs a key and waits until the page has read its information."""
+    app.plug(name, preset=preset, product=product, **options)
+    app.wait_until(lambda: app.texts(selector("status-ctap-version"))[:1] == [version], f"{product} to be read")
+
+
+def start_with_key(app, name, preset, product, version, **options):
+    """Passes the first start, in English, and plugs one key."""
+    pass_first_start(app)
+    set_language(app, "en")
+    plug_and_wait(app, name, preset, product, version, **options)
+
+
+def check_everywhere(test, app, test_id, name):
+    """Lays the open dialog out at both window sizes in both languages: nothing may be cut off or
+    drawn over something else; each is photographed. Ends at 1200x680 in English."""
+    for size in WINDOW_SIZES:
+        set_window(app, size)
+        for language in LANGUAGES:
+            set_language(app, language)
+            app.wait_for_transitions()
+            if size != WINDOW_SIZES[0]:
+                time.sleep(SCROLLBAR_FADE_SECONDS)
+            where = f"of {name} at {size[0]}x{size[1]} in {language}"
+            test.assertEqual(layout_problems(app, [selector(test_id)]), [], f"layout problems {where}")
+            shot(app, f"{name}-{language}-{size[0]}x{size[1]}")
+    set_window(app, WINDOW_SIZES[0])
+    set_language(app, "en")
