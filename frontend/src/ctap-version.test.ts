@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ctapVersionLabel, parseCtapVersion, pickPrimaryCtapVersion } from './ctap-version';
+import { ctapVersionLabel, listCtapVersions, parseCtapVersion, pickPrimaryCtapVersion } from './ctap-version';
 
 describe('CTAP version labels', () => {
   const labels: [string, string][] = [
@@ -34,5 +34,15 @@ describe('CTAP version labels', () => {
   ];
   it.each(primaries)('picks the primary of %j as %j', (versions, label) => {
     expect(pickPrimaryCtapVersion(versions)).toBe(label);
+  });
+
+  it('lists every version with its label and marks the newest', () => {
+    expect(listCtapVersions(null)).toEqual([]);
+    expect(listCtapVersions(['U2F_V2', 'FIDO_2_1_PRE', 'FIDO_2_1', 'FIDO_2_1'])).toEqual([
+      { raw: 'U2F_V2', label: 'CTAP 1 (U2F)', isPrimary: false },
+      { raw: 'FIDO_2_1_PRE', label: 'CTAP 2.1 (Pre)', isPrimary: false },
+      { raw: 'FIDO_2_1', label: 'CTAP 2.1', isPrimary: true },
+      { raw: 'FIDO_2_1', label: 'CTAP 2.1', isPrimary: true },
+    ]);
   });
 });

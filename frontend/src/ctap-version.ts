@@ -40,3 +40,19 @@ export function pickPrimaryCtapVersion(versions: readonly string[] | null | unde
   }
   return ctapVersionLabel(best ? best.text : (versions[versions.length - 1] ?? ''));
 }
+
+export interface ListedCtapVersion {
+  raw: string;
+  label: string;
+  isPrimary: boolean;
+}
+
+// Every reported version with its label, the newest marked.
+export function listCtapVersions(versions: readonly string[] | null | undefined): ListedCtapVersion[] {
+  if (!versions || versions.length === 0) return [];
+  const primary = pickPrimaryCtapVersion(versions);
+  return versions.map((raw) => {
+    const label = ctapVersionLabel(raw);
+    return { raw, label, isPrimary: label === primary };
+  });
+}

@@ -3,8 +3,10 @@
 // compared with the back end's own declarations by a test.
 import type { DeviceInfo } from './device-info';
 import type { DeviceStatus } from './device-status';
+import type { BioSensorInfo, FingerprintEntry } from './fingerprint-types';
 import type { LedgerTemplate, RegisteredKeyRecord } from './ledger-types';
 import type { MdsLookupResult, MdsStatus, MdsUpdateResult } from './mds-types';
+import type { PasskeyEntry, PasskeyMetadata } from './passkey-types';
 
 export type ArgType = 'string' | 'boolean' | 'integer' | 'string[]' | 'object';
 
@@ -62,30 +64,30 @@ export const commandTable = {
   get_device_info: command({}, reply<DeviceInfo>()),
 
   // PIN and options
-  set_pin: command({ pin }),
-  change_pin: command({ currentPin: required('string'), newPin: required('string') }),
-  get_pin_retries: command({}),
-  set_min_pin_length: command({ pin: optionalPin, minLength: required('integer') }),
-  force_change_pin: command({ pin }),
-  toggle_always_uv: command({ pin }),
+  set_pin: command({ pin }, reply<null>()),
+  change_pin: command({ currentPin: required('string'), newPin: required('string') }, reply<null>()),
+  get_pin_retries: command({}, reply<number | null>()),
+  set_min_pin_length: command({ pin: optionalPin, minLength: required('integer') }, reply<null>()),
+  force_change_pin: command({ pin }, reply<null>()),
+  toggle_always_uv: command({ pin }, reply<null>()),
 
   // Passkeys
-  get_passkey_metadata: command({ pin: optionalPin }),
-  list_passkeys: command({ pin: optionalPin }),
-  delete_passkey: command({ credentialId: required('string'), pin: optionalPin }),
+  get_passkey_metadata: command({ pin: optionalPin }, reply<PasskeyMetadata>()),
+  list_passkeys: command({ pin: optionalPin }, reply<PasskeyEntry[]>()),
+  delete_passkey: command({ credentialId: required('string'), pin: optionalPin }, reply<null>()),
 
   // Fingerprints
-  get_bio_sensor_info: command({}),
-  list_fingerprints: command({ pin }),
-  set_fingerprint_name: command({ templateId: required('string'), name: required('string'), pin }),
-  remove_fingerprint: command({ templateId: required('string'), pin }),
-  start_bio_enroll: command({ pin, friendlyName: optional('string') }),
-  cancel_bio_enroll: command({}),
+  get_bio_sensor_info: command({}, reply<BioSensorInfo>()),
+  list_fingerprints: command({ pin }, reply<FingerprintEntry[]>()),
+  set_fingerprint_name: command({ templateId: required('string'), name: required('string'), pin }, reply<null>()),
+  remove_fingerprint: command({ templateId: required('string'), pin }, reply<null>()),
+  start_bio_enroll: command({ pin, friendlyName: optional('string') }, reply<FingerprintEntry>()),
+  cancel_bio_enroll: command({}, reply<null>()),
 
   // Reset
-  start_reset_wizard: command({}),
-  cancel_reset: command({}),
-  reset_device: command({}),
+  start_reset_wizard: command({}, reply<null>()),
+  cancel_reset: command({}, reply<null>()),
+  reset_device: command({}, reply<null>()),
 
   // The ledger
   get_registered_keys: command({}, reply<RegisteredKeyRecord[]>()),

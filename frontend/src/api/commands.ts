@@ -20,8 +20,9 @@ type ArgsOfSpecs<Specs> = {
     ? ArgValue<Specs[Key]>
     : never;
 } & {
+  // The pipeline reads an optional member given as null as a missing one.
   -readonly [Key in keyof Specs as Specs[Key] extends { required: false } ? Key : never]?: Specs[Key] extends ArgSpec
-    ? ArgValue<Specs[Key]>
+    ? ArgValue<Specs[Key]> | null
     : never;
 };
 

@@ -2,6 +2,8 @@
 // end's own declarations.
 import { listen } from '../bridge';
 import type { DeviceStatus } from './device-status';
+import type { BioEnrollProgress } from './fingerprint-types';
+import type { ResetProgress } from './reset-types';
 
 export const events = {
   deviceStatusChanged: 'device-status-changed',
@@ -20,6 +22,8 @@ export type EventName = (typeof events)[keyof typeof events];
 // Payloads the page reads; the others are read member by member where used.
 interface KnownPayloads {
   [events.deviceStatusChanged]: DeviceStatus;
+  [events.bioEnrollProgress]: BioEnrollProgress;
+  [events.resetProgress]: ResetProgress;
 }
 
 export type EventPayload<Name extends EventName> = Name extends keyof KnownPayloads ? KnownPayloads[Name] : unknown;

@@ -1,38 +1,20 @@
-import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { flushPromises } from '@vue/test-utils';
-import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import { useDeviceStore } from './device';
-import { createAppI18n } from '../i18n';
-import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
+import { setLocale } from '../i18n';
 import { infoWith, statusWith } from '../test-support/device-fixtures';
-import type { DeviceInfo } from '../api/device-info';
+import { deviceStoreHarness, type DeviceStoreHarness } from '../test-support/device-store-harness';
 
 describe('device store', () => {
-  let backEnd: FakeBackEnd;
-  let consoleError: MockInstance<typeof console.error>;
-  let pinia: Pinia;
+  let harness: DeviceStoreHarness;
 
   beforeEach(() => {
-    backEnd = installFakeBackEnd();
-    pinia = createPinia();
-    setActivePinia(pinia);
-    createAppI18n('en');
-    consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
+    harness = deviceStoreHarness();
   });
-  afterEach(() => {
-    disposePinia(pinia);
-    vi.useRealTimers();
-    restoreWebViewTransport();
-  });
+  afterEach(() => harness.end());
 
-  const commandNames = () => backEnd.calls.map((call) => call.cmd);
-
-  async function startWith(status = statusWith(['a']), info: DeviceInfo = infoWith()) {
-    backEnd.handle('get_device_status', () => status).handle('get_device_info', () => info);
-    const device = useDeviceStore();
-    await device.initListener();
-    return device;
-  }
+  const commandNames = () => harness.commandNames();
+  const startWith = (...args: Parameters<DeviceStoreHarness['start']>) => harness.start(...args);
 
   it('applies the first status and fetches the key information', async () => {
     const device = await startWith(statusWith(['a', 'b'], 1));
@@ -54,14 +36,14 @@ describe('device store', () => {
   });
 
   it('logs a failed first status and still follows the events', async () => {
-    backEnd.handle('get_device_status', () => {
+    harness.backEnd.handle('get_device_status', () => {
       throw 'デバイスサービスエラー: stopped';
     });
-    backEnd.handle('get_device_info', () => infoWith({ protocol: 'u2f', versions: ['U2F_V2'] }));
+    harness.backEnd.handle('get_device_info', () => infoWith({ protocol: 'u2f', versions: ['U2F_V2'] }));
     const device = useDeviceStore();
     await expect(device.initListener()).resolves.toBeUndefined();
-    expect(consoleError).toHaveBeenCalledWith('[DeviceStore] Failed to get initial device status:', 'デバイスサービスエラー: stopped');
-    backEnd.emit('device-status-changed', statusWith(['u']));
+    expect(harness.consoleError).toHaveBeenCalledWith('[DeviceStore] Failed to get initial device status:', 'デバイスサービスエラー: stopped');
+    harness.backEnd.emit('device-status-changed', statusWith(['u']));
     await flushPromises();
     expect(device.isU2fOnly).toBe(true);
     expect(device.primaryCtapVersion).toBe('CTAP 1 (U2F)');
@@ -69,12 +51,12 @@ describe('device store', () => {
 
   it('keeps an event that arrives while the first status request runs', async () => {
     let answer: (value: unknown) => void = () => {};
-    backEnd.handle('get_device_status', () => new Promise((resolve) => (answer = resolve)));
-    backEnd.handle('get_device_info', () => infoWith());
+    harness.backEnd.handle('get_device_status', () => new Promise((resolve) => (answer = resolve)));
+    harness.backEnd.handle('get_device_info', () => infoWith());
     const device = useDeviceStore();
     const started = device.initListener();
     await flushPromises();
-    backEnd.emit('device-status-changed', statusWith(['newer']));
+    harness.backEnd.emit('device-status-changed', statusWith(['newer']));
     answer(statusWith([]));
     await started;
     await flushPromises();
@@ -84,11 +66,11 @@ describe('device store', () => {
 
   it('follows events: a new selection refetches, an unchanged one only without information', async () => {
     const device = await startWith(statusWith(['a']));
-    backEnd.calls.length = 0;
-    backEnd.emit('device-status-changed', statusWith(['a', 'b']));
+    harness.backEnd.calls.length = 0;
+    harness.backEnd.emit('device-status-changed', statusWith(['a', 'b']));
     await flushPromises();
     expect(commandNames()).toEqual([]);
-    backEnd.emit('device-status-changed', statusWith(['a', 'b'], 1));
+    harness.backEnd.emit('device-status-changed', statusWith(['a', 'b'], 1));
     expect(device.deviceInfo).toBeNull();
     await flushPromises();
     expect(commandNames()).toEqual(['get_device_info']);
@@ -97,14 +79,14 @@ describe('device store', () => {
 
   it('empties the information and the error when the last key goes, without a command', async () => {
     vi.useFakeTimers();
-    backEnd.handle('get_device_status', () => statusWith(['a'])).handle('get_device_info', () => {
+    harness.backEnd.handle('get_device_status', () => statusWith(['a'])).handle('get_device_info', () => {
       throw 'PIN_REQUIRED: x';
     });
     const device = useDeviceStore();
     await device.initListener();
     expect(device.error).toBe('PIN input is required for this operation.');
-    backEnd.calls.length = 0;
-    backEnd.emit('device-status-changed', statusWith([]));
+    harness.backEnd.calls.length = 0;
+    harness.backEnd.emit('device-status-changed', statusWith([]));
     await flushPromises();
     expect([device.isConnected, device.deviceInfo, device.error]).toEqual([false, null, null]);
     expect(commandNames()).toEqual([]);
@@ -113,8 +95,8 @@ describe('device store', () => {
   it('fetches nothing while the reset wizard runs', async () => {
     const device = await startWith(statusWith(['a']));
     device.isResetting = true;
-    backEnd.calls.length = 0;
-    backEnd.emit('device-status-changed', statusWith(['b']));
+    harness.backEnd.calls.length = 0;
+    harness.backEnd.emit('device-status-changed', statusWith(['b']));
     await flushPromises();
     expect(device.selectedDeviceId).toBe('b');
     expect(device.deviceInfo).toBeNull();
@@ -124,10 +106,10 @@ describe('device store', () => {
   it('drops an answer and a failure for a key that is no longer selected', async () => {
     const device = await startWith(statusWith(['a']));
     const pending: { answer: (info: unknown) => void; fail: (text: string) => void }[] = [];
-    backEnd.handle('get_device_info', () => new Promise((resolve, reject) => pending.push({ answer: resolve, fail: reject })));
+    harness.backEnd.handle('get_device_info', () => new Promise((resolve, reject) => pending.push({ answer: resolve, fail: reject })));
     const first = device.fetchDeviceInfo();
     await flushPromises();
-    backEnd.emit('device-status-changed', statusWith(['b']));
+    harness.backEnd.emit('device-status-changed', statusWith(['b']));
     await flushPromises();
     pending[0]!.fail('SELECTED_DEVICE_GONE: gone');
     await first;
@@ -140,14 +122,14 @@ describe('device store', () => {
   it('shows a mapped failure for ten seconds, restarting with a new one, and clears it on request', async () => {
     vi.useFakeTimers();
     const device = await startWith(statusWith(['a']));
-    backEnd.handle('get_device_info', () => {
+    harness.backEnd.handle('get_device_info', () => {
       throw 'PIN_REQUIRED: x';
     });
     await device.fetchDeviceInfo();
-    expect(consoleError).toHaveBeenCalledWith('[DeviceStore] Failed to get device info:', 'PIN_REQUIRED: x');
+    expect(harness.consoleError).toHaveBeenCalledWith('[DeviceStore] Failed to get device info:', 'PIN_REQUIRED: x');
     expect(device.deviceInfo).toBeNull();
     vi.advanceTimersByTime(6000);
-    backEnd.handle('get_device_info', () => {
+    harness.backEnd.handle('get_device_info', () => {
       throw 'ファイルが大きすぎます。';
     });
     await device.fetchDeviceInfo();
@@ -162,10 +144,10 @@ describe('device store', () => {
 
   it('sends no command to select the selected key, and shows a failed selection', async () => {
     const device = await startWith(statusWith(['a', 'b']));
-    backEnd.calls.length = 0;
+    harness.backEnd.calls.length = 0;
     await device.selectDevice('a');
     expect(commandNames()).toEqual([]);
-    backEnd.handle('select_device', () => {
+    harness.backEnd.handle('select_device', () => {
       throw 'SELECTED_DEVICE_GONE: x';
     });
     await device.selectDevice('b');
@@ -175,8 +157,29 @@ describe('device store', () => {
 
   it('looks the metadata up again for the selected key', async () => {
     const device = await startWith();
-    backEnd.handle('lookup_mds', (args) => ({ description: `Model ${String(args.aaguid)}` }));
+    harness.backEnd.handle('lookup_mds', (args) => ({ description: `Model ${String(args.aaguid)}` }));
     await device.refreshMds();
     expect(device.deviceInfo?.mds).toEqual({ description: 'Model cb69481e-8ff7-4039-93ec-0a2729a154a8' });
+  });
+
+  it('names keys by their model in the UI language, and by their product once unplugged', async () => {
+    const model = { description: 'Soft Key Model', friendlyNames: { 'ja-JP': 'ソフトキー' } };
+    const device = await startWith(statusWith(['a', 'b']), infoWith({ mds: model }));
+    const [keyA, keyB] = device.devices;
+    expect([device.nameForDevice(keyA!), device.nameForDevice(keyB!)]).toEqual(['Soft Key Model', 'Key b']);
+    expect(device.displayName).toBe('Soft Key Model');
+    setLocale('ja');
+    expect([device.displayName, device.nameForDevice(keyA!)]).toEqual(['ソフトキー', 'ソフトキー']);
+    harness.backEnd.emit('device-status-changed', statusWith(['b']));
+    harness.backEnd.emit('device-status-changed', statusWith(['a', 'b'], 1));
+    await flushPromises();
+    expect(device.nameForDevice(device.devices[0]!)).toBe('Key a');
+  });
+
+  it('shows the product name without a model name', async () => {
+    const device = await startWith(statusWith(['a']), infoWith({ mds: { description: '  ', friendlyNames: {} } }));
+    expect(device.displayName).toBe('Test Key');
+    device.deviceInfo = null;
+    expect(device.displayName).toBe('');
   });
 });

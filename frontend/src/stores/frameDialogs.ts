@@ -4,7 +4,15 @@ import { reactive } from 'vue';
 import { defineStore } from 'pinia';
 import type { RegisteredKeyRecord } from '../api/ledger-types';
 
-export type FrameDialogId = 'register' | 'backup' | 'mds' | 'permissionGuide' | 'about' | 'uninstall';
+// The dialogs of the selected key, which its dashboard opens.
+export const keyDialogIds = ['pin', 'options', 'passkeys', 'fingerprints', 'reset', 'healthCheck', 'setupWizard'] as const;
+export type KeyDialogId = (typeof keyDialogIds)[number];
+
+export type FrameDialogId = 'register' | 'backup' | 'mds' | 'permissionGuide' | 'about' | 'uninstall' | KeyDialogId;
+
+// The reset wizard stays open when the selection changes: it has the key
+// unplugged and plugged in again on purpose.
+const dialogsOfTheSelectedKey: readonly FrameDialogId[] = keyDialogIds.filter((id) => id !== 'reset');
 
 export const useFrameDialogsStore = defineStore('frameDialogs', () => {
   const isOpen = reactive<Record<FrameDialogId, boolean>>({
@@ -14,6 +22,7 @@ export const useFrameDialogsStore = defineStore('frameDialogs', () => {
     permissionGuide: false,
     about: false,
     uninstall: false,
+    ...(Object.fromEntries(keyDialogIds.map((id) => [id, false])) as Record<KeyDialogId, boolean>),
   });
   const register = reactive({ editMode: false, target: null as RegisteredKeyRecord | null });
 
@@ -40,6 +49,7 @@ export const useFrameDialogsStore = defineStore('frameDialogs', () => {
   function closeForLeftKey(): void {
     close('backup');
     if (!register.editMode) close('register');
+    dialogsOfTheSelectedKey.forEach(close);
   }
 
   return { isOpen, register, open, close, openRegister, openEdit, closeForLeftKey };

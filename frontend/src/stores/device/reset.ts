@@ -1,0 +1,40 @@
+// The factory reset of the one connected key: the direct command and the
+// wizard that waits for unplugging, inserting and the touch. While the wizard
+// runs, status events fetch nothing (the key comes and goes on purpose).
+import { commands } from '../../api/commands';
+import { onlyLogging, rejectingWithText, whileFlagged } from './action-failures';
+import type { ErrorSlot } from './error-slot';
+import type { KeyInformation } from './information';
+import type { KeyState } from './key-state';
+
+export function useReset(state: KeyState, information: KeyInformation, errors: ErrorSlot) {
+  const showing = (logPrefix: string) => ({ logPrefix, show: (caught: unknown) => errors.setError(caught) });
+
+  function resetDevice(): Promise<void> {
+    return whileFlagged(state.isLoading, () =>
+      rejectingWithText(showing('[DeviceStore] Failed to reset device:'), async () => {
+        errors.setError();
+        await commands.reset_device();
+        await information.fetchDeviceInfo();
+      }),
+    );
+  }
+
+  // Lasts for the whole wizard; its steps arrive as reset-progress events.
+  function startResetWizard(): Promise<void> {
+    return whileFlagged(state.isResetting, () =>
+      rejectingWithText(showing('[DeviceStore] Failed to complete reset wizard:'), async () => {
+        errors.setError();
+        await commands.start_reset_wizard();
+        state.resetCompletedAt.value = Date.now();
+        await information.fetchDeviceInfo();
+      }),
+    );
+  }
+
+  function cancelReset(): Promise<void> {
+    return onlyLogging('[DeviceStore] Failed to cancel reset:', () => commands.cancel_reset());
+  }
+
+  return { resetDevice, startResetWizard, cancelReset };
+}
