@@ -1,21 +1,17 @@
 // What one enrolment shows while the key takes its samples: the phase, the
 // progress and the guidance after each sample.
+import type { BioEnrollProgress } from '../../../api/fingerprint-types';
 import { bioSampleStatusText } from './sample-status-text';
 
-export type EnrollPhase = 'waiting_touch' | 'lift_finger' | 'completed' | 'failed';
-
-// The payload of bio-enroll-progress; `message` is the back end's Japanese text.
-export interface BioEnrollProgress {
-  phase: Exclude<EnrollPhase, 'failed'>;
-  remainingSamples: number;
-  totalSamples: number;
-  message: string;
-  sampleStatus: number;
-  templateId: string | null;
-}
+// The phases the back end reports, and the failure the dialog adds.
+export type EnrollPhase = BioEnrollProgress['phase'] | 'failed';
 
 // Samples a key needs when its sensor does not say.
 export const defaultSampleCount = 4;
+
+// The longest name the dialog takes; a key that keeps shorter names gets the
+// full one stored on this computer.
+export const fingerprintNameLimit = 32;
 
 export function enrollmentPercent(total: number, remaining: number): number {
   if (total <= 0) return 0;

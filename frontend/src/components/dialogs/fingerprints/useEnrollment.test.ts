@@ -4,7 +4,7 @@ import { flushPromises } from '@vue/test-utils';
 import { useFeedbackAlert } from '../../../alerts/useFeedbackAlert';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../../../bridge.fake';
 import { createAppI18n, setLocale } from '../../../i18n';
-import type { BioSensorInfo, FingerprintEntry } from './bio-types';
+import type { BioSensorInfo, FingerprintEntry } from '../../../api/fingerprint-types';
 import { completedShownMs, useEnrollment } from './useEnrollment';
 
 const cancelledText = '指紋登録がキャンセルされました。';

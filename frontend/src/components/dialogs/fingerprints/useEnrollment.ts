@@ -1,11 +1,10 @@
 // One fingerprint enrolment: the panel's name entry, then the samples the key
 // takes while its progress events arrive, and the way out of it.
-import { computed, ref, type Ref } from 'vue';
+import { computed, ref, type Ref, type UnwrapNestedRefs } from 'vue';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
 import { events, onEvent } from '../../../api/events';
-import { isRecord } from '../../../bridge';
 import { translate } from '../../../i18n';
-import type { BioSensorInfo, FingerprintEntry } from './bio-types';
+import type { BioEnrollProgress, BioSensorInfo, FingerprintEntry } from '../../../api/fingerprint-types';
 import { defaultSampleCount, enrollmentFeedback, enrollmentPercent, type EnrollPhase } from './enrollment-progress';
 
 // What the enrolment reads and calls of the device store.
@@ -26,8 +25,6 @@ export interface EnrollmentContext {
 
 // How long the completed state stays before the list returns.
 export const completedShownMs = 1_500;
-
-const reportedPhases: readonly string[] = ['waiting_touch', 'lift_finger', 'completed'];
 
 export function useEnrollment(device: EnrollmentStore, context: EnrollmentContext) {
   const panelOpen = ref(false);
@@ -93,13 +90,13 @@ export function useEnrollment(device: EnrollmentStore, context: EnrollmentContex
     inSetup.value = true;
   }
 
-  function followProgress(payload: unknown): void {
-    if (!isRecord(payload) || typeof payload.phase !== 'string' || !reportedPhases.includes(payload.phase)) return;
-    phase.value = payload.phase as EnrollPhase;
-    if (typeof payload.remainingSamples === 'number') remaining.value = payload.remainingSamples;
-    if (typeof payload.totalSamples === 'number' && payload.totalSamples > 0) total.value = payload.totalSamples;
-    sampleStatus.value = typeof payload.sampleStatus === 'number' ? payload.sampleStatus : 0;
-    sampleMessage.value = typeof payload.message === 'string' ? payload.message : '';
+  function followProgress(progress: BioEnrollProgress): void {
+    phase.value = progress.phase;
+    remaining.value = progress.remainingSamples;
+    // A sensor that cannot say keeps the count the panel opened with.
+    if (progress.totalSamples > 0) total.value = progress.totalSamples;
+    sampleStatus.value = progress.sampleStatus;
+    sampleMessage.value = progress.message;
   }
 
   async function succeed(entry: FingerprintEntry): Promise<void> {
@@ -175,3 +172,6 @@ export function useEnrollment(device: EnrollmentStore, context: EnrollmentContex
     dispose,
   };
 }
+
+// The enrolment as the dialog's views read it, refs unwrapped.
+export type Enrollment = UnwrapNestedRefs<ReturnType<typeof useEnrollment>>;

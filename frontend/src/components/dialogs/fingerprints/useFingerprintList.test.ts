@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useFeedbackAlert } from '../../../alerts/useFeedbackAlert';
 import { createAppI18n } from '../../../i18n';
-import type { BioSensorInfo, FingerprintEntry } from './bio-types';
+import type { BioSensorInfo, FingerprintEntry } from '../../../api/fingerprint-types';
 import { useFingerprintList, type FingerprintListStore } from './useFingerprintList';
 
 const thumb: FingerprintEntry = { templateId: '0a01', friendlyName: 'Thumb' };

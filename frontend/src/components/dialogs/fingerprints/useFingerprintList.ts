@@ -1,9 +1,9 @@
 // The fingerprint list behind the PIN prompt: unlocking, loading, naming and
 // removing. The PIN typed once serves every later command of the dialog.
-import { ref } from 'vue';
+import { ref, type UnwrapNestedRefs } from 'vue';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
 import { translate } from '../../../i18n';
-import type { BioSensorInfo, FingerprintEntry } from './bio-types';
+import type { BioSensorInfo, FingerprintEntry } from '../../../api/fingerprint-types';
 
 // What the list reads and calls of the device store; all but
 // refreshPinRetries (which answers null instead) reject with the back end's text.
@@ -157,3 +157,6 @@ export function useFingerprintList(device: FingerprintListStore, alert: Feedback
     confirmRemoval,
   };
 }
+
+// The list as the dialog's views read it, refs unwrapped.
+export type FingerprintList = UnwrapNestedRefs<ReturnType<typeof useFingerprintList>>;

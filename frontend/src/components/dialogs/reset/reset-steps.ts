@@ -1,18 +1,10 @@
 // The steps of the reset wizard as the dialog shows them: the number of each
 // step and the state of the four badges and three connectors between them.
+import type { ResetProgress } from '../../../api/reset-types';
 import { translateFidoError } from '../../../errors/translate-fido-error';
 
-export type ResetStep = 'intro' | 'waitingForUnplug' | 'waitingForInsert' | 'waitingForTouch' | 'success' | 'error';
-
-// The steps the back end reports.
-export type ReportedResetStep = Exclude<ResetStep, 'intro'>;
-
-// The payload of reset-progress; `message` is the back end's Japanese text.
-export interface ResetProgress {
-  step: ReportedResetStep;
-  message: string;
-  targetDeviceName: string | null;
-}
+// The steps the back end reports, and the introduction before them.
+export type ResetStep = 'intro' | ResetProgress['step'];
 
 const numberOfStep: Readonly<Record<ResetStep, number>> = {
   intro: 0,
@@ -25,10 +17,6 @@ const numberOfStep: Readonly<Record<ResetStep, number>> = {
 
 export function resetStepNumber(step: ResetStep): number {
   return numberOfStep[step];
-}
-
-export function isReportedResetStep(value: unknown): value is ReportedResetStep {
-  return typeof value === 'string' && value !== 'intro' && Object.hasOwn(numberOfStep, value);
 }
 
 export type BadgeState = 'done' | 'current' | 'pending';

@@ -2,9 +2,9 @@
 // outcome, and the subscription to its progress while a wizard runs.
 import { computed, ref } from 'vue';
 import { events, onEvent } from '../../../api/events';
-import { isRecord } from '../../../bridge';
 import { failureText } from '../../../errors/translate-fido-error';
-import { isReportedResetStep, shownResetError, type ResetStep } from './reset-steps';
+import type { ResetProgress } from '../../../api/reset-types';
+import { shownResetError, type ResetStep } from './reset-steps';
 
 // What the wizard reads and calls of the device store.
 export interface ResetDeviceStore {
@@ -53,13 +53,10 @@ export function useResetWizard(device: ResetDeviceStore, ledger: ResetLedgerStor
     targetName.value = device.displayName || null;
   }
 
-  function followProgress(payload: unknown): void {
-    if (!isRecord(payload) || !isReportedResetStep(payload.step)) return;
-    step.value = payload.step;
-    if (typeof payload.targetDeviceName === 'string' && payload.targetDeviceName !== '') {
-      targetName.value = payload.targetDeviceName;
-    }
-    if (payload.step === 'error' && typeof payload.message === 'string') errorText.value = payload.message;
+  function followProgress(progress: ResetProgress): void {
+    step.value = progress.step;
+    if (progress.targetDeviceName) targetName.value = progress.targetDeviceName;
+    if (progress.step === 'error') errorText.value = progress.message;
   }
 
   async function start(): Promise<void> {
