@@ -29,6 +29,9 @@ class KeyServer {
   KeyServer(const KeyServer&) = delete;
   KeyServer& operator=(const KeyServer&) = delete;
 
+  // The key itself, to be set up before it is served.
+  softkey::SoftKey& key() { return key_; }
+
   // Serves connections until `stop_fd` becomes readable (a signalfd, say); fails only when
   // waiting for connections fails.
   qvd::Result<void> serve_until_readable(int stop_fd);

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zevrin-softkey: %s\n", server.error().c_str());
     return kFailureStatus;
   }
+  for (const softkey::ResidentCredential& passkey : options->passkeys) (*server)->key().add_resident_credential(passkey);
   std::printf("ready\n");
   std::fflush(stdout);
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "qvd/text.hpp"
+#include "softkey_server/passkey_file.hpp"
 
 namespace softkey_server {
 namespace {
@@ -45,13 +46,14 @@ bool is_plain_name(const std::string& name) {
 
 const char* const kUsageText =
     "usage: zevrin-softkey --dir FOLDER --name NAME [--preset ctap21|ctap21-pre|ctap20|u2f-only]\n"
-    "                      [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT]\n";
+    "                      [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT] [--passkeys FILE]\n";
 
 qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& arguments) {
   std::map<std::string, std::string> given;
   for (std::size_t i = 0; i < arguments.size(); i += 2) {
     const std::string& option = arguments[i];
-    static const char* const known[] = {"--dir", "--name", "--preset", "--product", "--vid", "--pid", "--serial"};
+    static const char* const known[] = {"--dir", "--name",   "--preset", "--product",
+                                        "--vid", "--pid",    "--serial", "--passkeys"};
     if (std::find(std::begin(known), std::end(known), option) == std::end(known)) {
       return qvd::fail("unknown option " + option);
     }
@@ -83,6 +85,11 @@ qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& 
     const auto id = parse_hex_id(given[option]);
     if (!id) return qvd::fail(std::string(option) + " takes a hexadecimal number up to FFFF: " + given[option]);
     options.key.*field = *id;
+  }
+  if (given.contains("--passkeys")) {
+    auto passkeys = read_passkey_file(given["--passkeys"]);
+    if (!passkeys) return qvd::fail("--passkeys: " + passkeys.failure().text);
+    options.passkeys = std::move(*passkeys);
   }
   return options;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The key program's command line:
 //   zevrin-softkey --dir FOLDER --name NAME [--preset ctap21|ctap21-pre|ctap20|u2f-only]
-//                  [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT]
+//                  [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT] [--passkeys FILE]
 // The preset gives the key's protocol generation and its default HID identity; the other options
-// override the identity. The key is reached at FOLDER/NAME.sock.
+// override the identity. --passkeys stores discoverable credentials on the key before it is
+// plugged (passkey_file.hpp). The key is reached at FOLDER/NAME.sock.
 
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "qvd/result.hpp"
 #include "softkey/key_config.hpp"
+#include "softkey/resident_credential.hpp"
 
 namespace softkey_server {
 
@@ -18,6 +20,7 @@ struct ServerOptions {
   std::filesystem::path folder;
   std::string name;
   softkey::KeyConfig key;
+  std::vector<softkey::ResidentCredential> passkeys;
 };
 
 qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& arguments);

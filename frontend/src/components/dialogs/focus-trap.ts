@@ -22,26 +22,31 @@ export function focusableElements(container: HTMLElement): HTMLElement[] {
   );
 }
 
+// Tab and Shift+Tab wrap around the container's focusable elements; from
+// outside it, they enter it.
+export function keepTabInside(event: KeyboardEvent, container: HTMLElement): void {
+  const focusable = focusableElements(container);
+  if (focusable.length === 0) {
+    event.preventDefault();
+    return;
+  }
+  const first = focusable[0]!;
+  const last = focusable[focusable.length - 1]!;
+  const active = document.activeElement;
+  const outside = !(active instanceof Node) || !container.contains(active);
+  if (event.shiftKey && (outside || active === first)) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && (outside || active === last)) {
+    event.preventDefault();
+    first.focus();
+  }
+}
+
 export function useFocusTrap(container: Ref<HTMLElement | null>): void {
   function onKeyDown(event: KeyboardEvent): void {
     const dialog = container.value;
-    if (event.key !== 'Tab' || !dialog) return;
-    const focusable = focusableElements(dialog);
-    if (focusable.length === 0) {
-      event.preventDefault();
-      return;
-    }
-    const first = focusable[0]!;
-    const last = focusable[focusable.length - 1]!;
-    const active = document.activeElement;
-    const outside = !(active instanceof Node) || !dialog.contains(active);
-    if (event.shiftKey && (outside || active === first)) {
-      event.preventDefault();
-      last.focus();
-    } else if (!event.shiftKey && (outside || active === last)) {
-      event.preventDefault();
-      first.focus();
-    }
+    if (event.key === 'Tab' && dialog) keepTabInside(event, dialog);
   }
 
   function onFocusIn(event: FocusEvent): void {

@@ -1,0 +1,104 @@
+// One opening of the passkey dialog: the PIN typed once, the list and counts
+// read with it, the search, the entry awaiting its delete confirmation and the
+// id copied last. Everything is reset when the dialog opens again.
+import { onUnmounted, reactive } from 'vue';
+import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
+import type { PasskeyEntry, PasskeyMetadata } from '../../../api/passkey-types';
+import { useDeviceStore } from '../../../stores/device';
+
+// How long a copy button says the id was copied.
+export const copiedMarkMs = 2_000;
+
+interface SessionState {
+  pin: string;
+  loaded: boolean;
+  loading: boolean;
+  entries: PasskeyEntry[];
+  metadata: PasskeyMetadata | null;
+  search: string;
+  confirming: string | null;
+  deleting: boolean;
+  copiedId: string | null;
+}
+
+const freshState = (): SessionState => ({
+  pin: '',
+  loaded: false,
+  loading: false,
+  entries: [],
+  metadata: null,
+  search: '',
+  confirming: null,
+  deleting: false,
+  copiedId: null,
+});
+
+export function usePasskeySession(alert: FeedbackAlertState) {
+  const device = useDeviceStore();
+  const state = reactive(freshState());
+  let copiedTimer: ReturnType<typeof setTimeout> | null = null;
+
+  function cancelCopiedMark(): void {
+    if (copiedTimer !== null) clearTimeout(copiedTimer);
+    copiedTimer = null;
+  }
+
+  function reset(): void {
+    cancelCopiedMark();
+    Object.assign(state, freshState());
+    alert.clear();
+  }
+
+  // A failed load leaves what was there: the typed PIN, or the earlier list.
+  async function load(): Promise<void> {
+    const pin = state.pin;
+    state.loading = true;
+    alert.clear();
+    try {
+      state.entries = await device.listPasskeys(pin);
+      state.loaded = true;
+      try {
+        state.metadata = await device.getPasskeyMetadata(pin);
+      } catch (failure) {
+        console.warn('[Passkey] Optional metadata fetch skipped or unsupported:', failure);
+        state.metadata = null;
+      }
+    } catch (failure) {
+      console.error('Failed to load passkeys:', failure);
+      alert.showError(failure);
+      if (device.deviceInfo?.hasPin) await device.refreshPinRetries();
+    } finally {
+      state.loading = false;
+    }
+  }
+
+  async function remove(entry: PasskeyEntry): Promise<void> {
+    state.deleting = true;
+    alert.clear();
+    try {
+      await device.deletePasskey(entry.credentialId, state.pin);
+      state.confirming = null;
+      await load();
+    } catch (failure) {
+      console.error('Failed to delete passkey:', failure);
+      alert.showError(failure);
+    } finally {
+      state.deleting = false;
+    }
+  }
+
+  // A failing clipboard is not shown; the rejection reaches the log.
+  async function copyId(entry: PasskeyEntry): Promise<void> {
+    await navigator.clipboard.writeText(entry.credentialId);
+    cancelCopiedMark();
+    state.copiedId = entry.credentialId;
+    copiedTimer = setTimeout(() => {
+      copiedTimer = null;
+      state.copiedId = null;
+    }, copiedMarkMs);
+  }
+
+  onUnmounted(cancelCopiedMark);
+
+  return { state, reset, load, remove, copyId };
+}

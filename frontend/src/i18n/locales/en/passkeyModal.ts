@@ -1,0 +1,28 @@
+// The passkey dialog: the passkeys stored on a key, searched and deleted one by one.
+export default {
+  title: 'Passkey (Discoverable Credential) Management',
+  desc: 'Inspect, search, and delete passkeys stored directly on the security key',
+  unsupportedTitle: 'Passkey Management Unsupported',
+  unsupportedDesc: "The connected security key '{product}' does not support CTAP 2.1 Credential Management.",
+  pinNeededTitle: 'PIN Configuration Required First',
+  pinNeededDesc:
+    'Under security specifications, a PIN must be configured on the security key to inspect or delete stored passkeys.',
+  setPinFirstBtn: 'Set PIN Now',
+  pinRequiredTitle: 'Enter Security Key PIN',
+  pinRequiredDesc: 'Unlock the key with your PIN to inspect stored passkeys.',
+  pinLabel: 'PIN Code',
+  pinPlaceholder: '4 or more characters',
+  unlockBtn: 'Unlock & Load Passkeys',
+  authenticating: 'Authenticating...',
+  storageStatus: 'Passkey Storage Capacity',
+  savedCount: 'Stored: {count}',
+  remainingSlots: 'Available Slots: ~{count}',
+  searchPlaceholder: 'Search by Relying Party (RP ID), user name...',
+  emptyFiltered: 'No passkeys found matching your search',
+  emptyNone: 'No passkeys stored on this security key',
+  deleteConfirmTitle: 'Delete this passkey?',
+  deleteConfirmBody: "Delete passkey for '{user}' at '{rp}'? You will no longer be able to log in with this key.",
+  deleteBtn: 'Delete Passkey',
+  deleting: 'Deleting...',
+  copiedId: 'Credential ID copied to clipboard',
+};
