@@ -160,6 +160,21 @@ describe('fingerprint enrolment', () => {
     expect(enrolment.remaining.value).toBe(0);
   });
 
+  it('lets an enrolment closed with the dialog complete late without closing the next panel', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const { enrolment, finish, reloadList, running } = await started();
+    let reloaded = () => {};
+    reloadList.mockImplementationOnce(() => new Promise<void>((resolve) => (reloaded = resolve)));
+    finish({ templateId: '0a1b', friendlyName: 'Right thumb' });
+    await flushPromises();
+    enrolment.reset();
+    enrolment.openPanel();
+    reloaded();
+    await running;
+    vi.advanceTimersByTime(completedShownMs);
+    expect(enrolment.panelOpen.value).toBe(true);
+  });
+
   it('fails: the error shown, the panel open at the touch prompt until cancelled', async () => {
     const { enrolment, fail, alert, running } = await started();
     fail('規定回数内に指紋の登録が完了しませんでした。再度お試しください。');

@@ -99,10 +99,11 @@ export function useEnrollment(device: EnrollmentStore, context: EnrollmentContex
     sampleMessage.value = progress.message;
   }
 
-  async function succeed(entry: FingerprintEntry): Promise<void> {
+  async function succeed(entry: FingerprintEntry, thisRun: number): Promise<void> {
     phase.value = 'completed';
     context.alert.showSuccess(translate('bioModal.successEnroll', { name: entry.friendlyName }));
     await context.reloadList(true);
+    if (thisRun !== run) return;
     closeTimer = setTimeout(() => {
       closeTimer = null;
       closePanel();
@@ -124,7 +125,7 @@ export function useEnrollment(device: EnrollmentStore, context: EnrollmentContex
     stopProgress = stop;
     try {
       const entry = await device.startBioEnroll(context.pin.value, name.value.trim() || null);
-      if (thisRun === run) await succeed(entry);
+      if (thisRun === run) await succeed(entry, thisRun);
     } catch (failure) {
       console.error('Bio enrollment failed:', failure);
       if (thisRun !== run) return;
