@@ -79,6 +79,7 @@ describe('BioManagementModal', () => {
 
   it('lists the fingerprints behind the PIN, names as text', async () => {
     await unlocked();
+    expect(document.activeElement).toBe(byTestId('bio-add').element);
     expect(harness!.backEnd.calls.find((call) => call.cmd === 'list_fingerprints')?.args).toEqual({ pin: '1234' });
     expect(view()).toBe('list');
     expect(byTestId('bio-row-name').text()).toBe(markupName);

@@ -110,6 +110,16 @@ describe('DeviceResetModal', () => {
     expect(disabled('reset-start')).toBe(false);
   });
 
+  it('keeps the focus on the dialog as its steps replace each other', async () => {
+    await opened();
+    expect(document.activeElement).toBe(byTestId('reset-consent').element);
+    await consentAndStart();
+    expect(document.activeElement).toBe(byTestId('reset-abort').element);
+    await byTestId('reset-abort').trigger('click');
+    await flushPromises();
+    expect(document.activeElement).toBe(byTestId('reset-consent').element);
+  });
+
   it('takes Escape as its close button, but not while a wizard runs', async () => {
     await opened();
     await consentAndStart();
