@@ -1,0 +1,162 @@
+// The fingerprint list behind the PIN prompt: unlocking, loading, naming and
+// removing. The PIN typed once serves every later command of the dialog.
+import { ref, type UnwrapNestedRefs } from 'vue';
+import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
+import { translate } from '../../../i18n';
+import type { BioSensorInfo, FingerprintEntry } from '../../../api/fingerprint-types';
+
+// What the list reads and calls of the device store; all but
+// refreshPinRetries (which answers null instead) reject with the back end's text.
+export interface FingerprintListStore {
+  listFingerprints(pin: string): Promise<FingerprintEntry[]>;
+  getBioSensorInfo(): Promise<BioSensorInfo>;
+  setFingerprintName(templateId: string, name: string, pin: string): Promise<void>;
+  removeFingerprint(templateId: string, pin: string): Promise<void>;
+  refreshPinRetries(): Promise<number | null>;
+}
+
+export function useFingerprintList(device: FingerprintListStore, alert: FeedbackAlertState) {
+  const pin = ref('');
+  const unlocked = ref(false);
+  const loading = ref(false);
+  const sensorInfo = ref<BioSensorInfo | null>(null);
+  const fingerprints = ref<FingerprintEntry[]>([]);
+  const editingId = ref<string | null>(null);
+  const editedName = ref('');
+  const savingName = ref(false);
+  const removalTarget = ref<FingerprintEntry | null>(null);
+  const removing = ref(false);
+
+  function reset(): void {
+    pin.value = '';
+    unlocked.value = false;
+    loading.value = false;
+    sensorInfo.value = null;
+    fingerprints.value = [];
+    editingId.value = null;
+    editedName.value = '';
+    savingName.value = false;
+    removalTarget.value = null;
+    removing.value = false;
+  }
+
+  // The sensor's details are optional: without them the list still works.
+  async function loadSensorInfo(): Promise<void> {
+    try {
+      sensorInfo.value = await device.getBioSensorInfo();
+    } catch (failure) {
+      console.warn('[Bio] Optional bio sensor info fetch skipped:', failure);
+      sensorInfo.value = null;
+    }
+  }
+
+  // A reload after a success keeps that success on show.
+  async function load(keepMessage = false): Promise<void> {
+    loading.value = true;
+    if (!keepMessage) alert.clear();
+    try {
+      fingerprints.value = await device.listFingerprints(pin.value);
+      unlocked.value = true;
+      await loadSensorInfo();
+    } catch (failure) {
+      console.error('PIN authentication failed:', failure);
+      alert.showError(failure);
+      // The prompt shows the retries the wrong PIN left.
+      await device.refreshPinRetries();
+    } finally {
+      loading.value = false;
+    }
+  }
+
+  async function unlock(): Promise<void> {
+    if (pin.value === '') {
+      alert.show(translate('bioModal.pinPromptTitle'), 'error');
+      return;
+    }
+    await load();
+  }
+
+  function startEditing(entry: FingerprintEntry): void {
+    editingId.value = entry.templateId;
+    editedName.value = entry.friendlyName;
+    alert.clear();
+  }
+
+  function cancelEditing(): void {
+    editingId.value = null;
+    editedName.value = '';
+  }
+
+  async function saveName(): Promise<void> {
+    const templateId = editingId.value;
+    const name = editedName.value.trim();
+    if (templateId === null || name === '') return;
+    savingName.value = true;
+    alert.clear();
+    try {
+      await device.setFingerprintName(templateId, name, pin.value);
+      fingerprints.value = fingerprints.value.map((entry) =>
+        entry.templateId === templateId ? { ...entry, friendlyName: name } : entry,
+      );
+      cancelEditing();
+      alert.showSuccess(name);
+    } catch (failure) {
+      console.error('Failed to rename fingerprint:', failure);
+      alert.showError(failure);
+    } finally {
+      savingName.value = false;
+    }
+  }
+
+  function askRemoval(entry: FingerprintEntry): void {
+    removalTarget.value = entry;
+    alert.clear();
+  }
+
+  function cancelRemoval(): void {
+    removalTarget.value = null;
+  }
+
+  async function confirmRemoval(): Promise<void> {
+    const target = removalTarget.value;
+    if (target === null) return;
+    removing.value = true;
+    alert.clear();
+    try {
+      await device.removeFingerprint(target.templateId, pin.value);
+      removalTarget.value = null;
+      alert.showSuccess(target.friendlyName);
+      await load(true);
+    } catch (failure) {
+      console.error('Failed to remove fingerprint:', failure);
+      alert.showError(failure);
+    } finally {
+      removing.value = false;
+    }
+  }
+
+  return {
+    pin,
+    unlocked,
+    loading,
+    sensorInfo,
+    fingerprints,
+    editingId,
+    editedName,
+    savingName,
+    removalTarget,
+    removing,
+    reset,
+    load,
+    unlock,
+    startEditing,
+    cancelEditing,
+    saveName,
+    askRemoval,
+    cancelRemoval,
+    confirmRemoval,
+  };
+}
+
+// The list as the dialog's views read it, refs unwrapped.
+export type FingerprintList = UnwrapNestedRefs<ReturnType<typeof useFingerprintList>>;
