@@ -4,7 +4,7 @@
 // that lands outside it comes back. Focus moves into a dialog when it opens
 // and back to where it was when it closes.
 import { nextTick, onBeforeUnmount, watch, type Ref } from 'vue';
-import { keepTabInside } from './focus-trap';
+import { focusableElements, keepTabInside } from './focus-trap';
 
 // Open dialogs, the one in front last.
 const openDialogs: symbol[] = [];
@@ -72,4 +72,12 @@ export function useDialogKeyboard(
 
   watch(isOpen, (open) => void (open ? opened() : closed()), { immediate: true });
   onBeforeUnmount(() => void closed());
+}
+
+// For dialogs whose content opens on a form: its first field, else its first
+// control.
+export function firstFieldOf(panel: HTMLElement | null): HTMLElement | undefined {
+  if (!panel) return undefined;
+  const focusable = focusableElements(panel);
+  return focusable.find((element) => element.matches('input, select, textarea')) ?? focusable[0];
 }
