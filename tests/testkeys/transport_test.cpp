@@ -127,13 +127,20 @@ TEST(Transport, EveryOpenHandleGetsEveryReportLikeAHidrawNode) {
   auto asking = folder.backend().open(folder.path_of("key"));
   auto listening = folder.backend().open(folder.path_of("key"));
   ASSERT_TRUE(asking.ok() && listening.ok());
+  const auto read_init_reply = [](qvd::HidDevice& handle, std::uint8_t first_nonce_byte) {
+    std::array<std::uint8_t, qvd::kHidOutputReportSize> report{};
+    ASSERT_EQ(handle.read(report, kReadTimeoutMs), static_cast<int>(qvd::kHidReportSize)) << handle.last_error();
+    EXPECT_TRUE(is_init_reply(report, first_nonce_byte));
+  };
+  // A connect returns before the key program has taken the connection in; a reply the
+  // listening handle gets proves both are in (they are taken in the order they came).
+  const qvd::ctaphid::OutputReport knock = init_request(0xB2);
+  ASSERT_EQ((*listening)->write(knock), static_cast<int>(knock.size())) << (*listening)->last_error();
+  for (auto* handle : {&*listening, &*asking}) read_init_reply(**handle, 0xB2);
+
   const qvd::ctaphid::OutputReport request = init_request(0xA1);
   ASSERT_EQ((*asking)->write(request), static_cast<int>(request.size())) << (*asking)->last_error();
-  for (auto* handle : {&*asking, &*listening}) {
-    std::array<std::uint8_t, qvd::kHidOutputReportSize> report{};
-    ASSERT_EQ((*handle)->read(report, kReadTimeoutMs), static_cast<int>(qvd::kHidReportSize)) << (*handle)->last_error();
-    EXPECT_TRUE(is_init_reply(report, 0xA1));
-  }
+  for (auto* handle : {&*asking, &*listening}) read_init_reply(**handle, 0xA1);
 }
 
 TEST(Transport, AFrameArrivingInPiecesIsOneReport) {
