@@ -151,6 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"pin_pin_required", Mode::Pin, 0x36, std::string(kPinRequired)},
         StatusCase{"excluded", Mode::Pin, 0x19, std::string(kAlreadyRegistered)},
         StatusCase{"denied", Mode::TouchOnly, 0x27, "USER_ACTION_TIMEOUT: キーのタッチ待機時間がタイムアウトしました。"},
+        StatusCase{"user_action_timeout", Mode::Pin, 0x2F, "USER_ACTION_TIMEOUT: キーのタッチ待機時間がタイムアウトしました。"},
+        StatusCase{"action_timeout", Mode::BuiltInUv, 0x3A, "USER_ACTION_TIMEOUT: キーのタッチ待機時間がタイムアウトしました。"},
+        StatusCase{"pin_invalid", Mode::Pin, 0x31, "PIN_INVALID: PINが正しくありません。"},
+        StatusCase{"pin_blocked", Mode::Pin, 0x32, "PIN_BLOCKED: PINがロックされました。"},
+        StatusCase{"up_required", Mode::TouchOnly, 0x3B,
+                   "UP_REQUIRED: 物理タッチが検出されませんでした。キーのセンサーをしっかりと触れてください。"},
+        StatusCase{"uv_blocked", Mode::BuiltInUv, 0x3C,
+                   "UV_BLOCKED: 生体認証が一時的にロックされました。PINによる認証をお試しください。"},
+        StatusCase{"uv_invalid", Mode::BuiltInUv, 0x3F,
+                   "UV_INVALID: 指紋の照合に失敗しました。登録済みの指でセンサーを約1秒間しっかりとタッチしてください。"},
         StatusCase{"no_credentials", Mode::TouchOnly, 0x2E, "アンカー登録に失敗しました (エラーコード: 0x2e)"}),
     [](const auto& info) { return std::string(info.param.name); });
 

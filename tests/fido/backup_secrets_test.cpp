@@ -125,7 +125,9 @@ TEST(BackupSecret, AKeyWithoutHmacSecretIsRefusedBeforeAnyCredentialIsMade) {
   auto& key = env.plug(kPath, config);
   auto answer = env.run(qvd::DeriveHmacSecretForBackup{});
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error().rfind("HMAC_SECRET_NOT_SUPPORTED: ", 0), 0u) << answer.error();
+  EXPECT_EQ(answer.error(),
+            "HMAC_SECRET_NOT_SUPPORTED: 接続されているセキュリティキーは hmac-secret（暗号鍵導出拡張）に対応していません。"
+            "パスワードによる暗号化をご利用ください。");
   EXPECT_EQ(fido_test::commands_received(key), (std::vector<std::uint8_t>{0x04}));
 }
 
