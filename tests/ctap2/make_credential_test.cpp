@@ -158,6 +158,7 @@ struct TokenExchangeCase {
   std::string text;     // the whole text, or its lead-in when `lead_in` is set
   bool lead_in;
   std::size_t requests;  // clientPIN requests the key received
+  std::optional<std::uint8_t> status = {};  // the key's refusal carried as its status
 };
 
 std::vector<std::uint8_t> coordinate_reply(std::size_t x_size) {
@@ -187,6 +188,7 @@ TEST_P(TokenExchangeFailure, IsTold) {
     EXPECT_EQ(token.error(), c.text);
   }
   EXPECT_EQ(soft.key.ctap_log().size(), c.requests);
+  EXPECT_EQ(token.failure().status, c.status);
 }
 
 const std::vector<std::uint8_t> kNotCbor = {0x00, 0xA1};
@@ -199,11 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
                           "鍵交換レスポンスに公開鍵がありません。", false, 1},
         TokenExchangeCase{"key_agreement_not_a_map", softkey::ok_reply(cbor::Value::array({})), {},
                           "鍵交換レスポンスに公開鍵がありません。", false, 1},
+        TokenExchangeCase{"key_agreement_refused", std::vector<std::uint8_t>{kErrPinNotSet}, {},
+                          "0x35 CTAP2_ERR_PIN_NOT_SET", false, 1, kErrPinNotSet},
         TokenExchangeCase{"key_agreement_not_cbor", kNotCbor, {}, "鍵交換レスポンス解析失敗: ", true, 1},
         TokenExchangeCase{"key_agreement_status_only", std::vector<std::uint8_t>{0x00}, {}, "鍵交換レスポンス解析失敗: ",
                           true, 1},
         TokenExchangeCase{"point_off_the_curve", coordinate_reply(32), {}, "ECDH 共有鍵計算失敗: ", true, 1},
         TokenExchangeCase{"token_not_cbor", {}, kNotCbor, "PIN トークン解析失敗: ", true, 2},
+        TokenExchangeCase{"token_reply_not_a_map", {}, softkey::ok_reply(cbor::Value::array({cbor::Value::bytes({1})})),
+                          "暗号化PINトークンの取得に失敗しました。", false, 2},
         TokenExchangeCase{"no_token", {}, softkey::ok_reply(cbor::Value::map({{cbor::Value::integer(2), cbor::Value::text("x")}})),
                           "暗号化PINトークンの取得に失敗しました。", false, 2},
         TokenExchangeCase{"token_not_whole_blocks", {},
@@ -231,6 +237,39 @@ TEST(GetPinToken, ReadsOnlyXAndYOfTheKeysCoseKeyAndTheLastOfRepeatedOnes) {
   ASSERT_TRUE(token.ok()) << token.error();
   EXPECT_EQ(std::vector<std::uint8_t>(token->span().begin(), token->span().end()), pin_key.token());
 }
+
+// The PIN goes to the key exactly as given: a key that holds the PIN as set checks its own hash
+// of it, so anything trimmed, normalised or refused for its length on the way would show.
+struct PinTextCase {
+  const char* name;
+  std::string key_pin;
+  std::string sent_pin;
+  bool accepted;
+};
+
+class PinTextAsGiven : public ::testing::TestWithParam<PinTextCase> {};
+
+TEST_P(PinTextAsGiven, IsHashedUnchanged) {
+  const PinTextCase& c = GetParam();
+  RawConnectionToSoftKey soft(KeyConfig::ctap20().with_pin(c.key_pin));
+  auto token = get_pin_token(soft.connection, c.sent_pin);
+  if (c.accepted) {
+    EXPECT_TRUE(token.ok()) << token.error();
+  } else {
+    ASSERT_FALSE(token.ok());
+    EXPECT_EQ(token.failure().status, kErrPinInvalid);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pins, PinTextAsGiven,
+    ::testing::Values(PinTextCase{"blanks_kept", " 1234 ", " 1234 ", true},
+                      PinTextCase{"blanks_not_trimmed", "1234", " 1234 ", false},
+                      PinTextCase{"one_character", "7", "7", true},
+                      PinTextCase{"longer_than_any_key_takes", std::string(200, '9'), std::string(200, '9'), true},
+                      PinTextCase{"decomposed_as_set", "cafe\xCC\x81", "cafe\xCC\x81", true},
+                      PinTextCase{"not_normalised", "cafe\xCC\x81", "caf\xC3\xA9", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qvd::ctap2

@@ -58,7 +58,7 @@ TEST(RegisterKeyAnchor, WithoutAWayToVerifyTheUserAnswersPinRequiredWithoutOpeni
 
 struct ModeCase {
   const char* name;
-  Mode mode;
+  qvd::RegisterKeyAnchor request;
   std::vector<std::int64_t> members;
   qvd::cbor::Value options;
   std::vector<std::uint8_t> commands;
@@ -76,7 +76,7 @@ TEST_P(RegisterKeyAnchorInEachMode, SendsTheAnchorsMakeCredential) {
   const ModeCase& c = GetParam();
   ServiceOverSoftKeys env;
   auto& key = plug_answering(env, credential_reply());
-  auto answer = env.run(request_in(c.mode));
+  auto answer = env.run(c.request);
   ASSERT_TRUE(answer.ok()) << answer.error();
   EXPECT_EQ(*answer, qvd::Json(std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
 
@@ -100,9 +100,16 @@ TEST_P(RegisterKeyAnchorInEachMode, SendsTheAnchorsMakeCredential) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, RegisterKeyAnchorInEachMode,
-    ::testing::Values(ModeCase{"pin", Mode::Pin, {1, 2, 3, 4, 7, 8, 9}, options(false), {0x06, 0x06, 0x01}},
-                      ModeCase{"built_in_uv", Mode::BuiltInUv, {1, 2, 3, 4, 7}, options(true), {0x01}},
-                      ModeCase{"touch_only", Mode::TouchOnly, {1, 2, 3, 4, 7}, options(false), {0x01}}),
+    ::testing::Values(ModeCase{"pin", request_in(Mode::Pin), {1, 2, 3, 4, 7, 8, 9}, options(false), {0x06, 0x06, 0x01}},
+                      ModeCase{"built_in_uv", request_in(Mode::BuiltInUv), {1, 2, 3, 4, 7}, options(true), {0x01}},
+                      ModeCase{"touch_only", request_in(Mode::TouchOnly), {1, 2, 3, 4, 7}, options(false), {0x01}},
+                      ModeCase{"a_pin_before_built_in_uv",
+                               {.pin = SecretText("1234"), .use_built_in_uv = true, .allow_touch_only = true},
+                               {1, 2, 3, 4, 7, 8, 9}, options(false), {0x06, 0x06, 0x01}},
+                      ModeCase{"built_in_uv_before_touch_only", {.use_built_in_uv = true, .allow_touch_only = true},
+                               {1, 2, 3, 4, 7}, options(true), {0x01}},
+                      ModeCase{"an_empty_pin_is_no_pin", {.pin = SecretText(""), .allow_touch_only = true},
+                               {1, 2, 3, 4, 7}, options(false), {0x01}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegisterKeyAnchor, SendsTheKnownIdsAsTheExcludeList) {
@@ -144,6 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"pin_pin_required", Mode::Pin, 0x36, std::string(kPinRequired)},
         StatusCase{"excluded", Mode::Pin, 0x19, std::string(kAlreadyRegistered)},
         StatusCase{"denied", Mode::TouchOnly, 0x27, "USER_ACTION_TIMEOUT: キーのタッチ待機時間がタイムアウトしました。"},
+        StatusCase{"user_action_timeout", Mode::Pin, 0x2F, "USER_ACTION_TIMEOUT: キーのタッチ待機時間がタイムアウトしました。"},
+        StatusCase{"action_timeout", Mode::BuiltInUv, 0x3A, "USER_ACTION_TIMEOUT: キーのタッチ待機時間がタイムアウトしました。"},
+        StatusCase{"pin_invalid", Mode::Pin, 0x31, "PIN_INVALID: PINが正しくありません。"},
+        StatusCase{"pin_blocked", Mode::Pin, 0x32, "PIN_BLOCKED: PINがロックされました。"},
+        StatusCase{"up_required", Mode::TouchOnly, 0x3B,
+                   "UP_REQUIRED: 物理タッチが検出されませんでした。キーのセンサーをしっかりと触れてください。"},
+        StatusCase{"uv_blocked", Mode::BuiltInUv, 0x3C,
+                   "UV_BLOCKED: 生体認証が一時的にロックされました。PINによる認証をお試しください。"},
+        StatusCase{"uv_invalid", Mode::BuiltInUv, 0x3F,
+                   "UV_INVALID: 指紋の照合に失敗しました。登録済みの指でセンサーを約1秒間しっかりとタッチしてください。"},
         StatusCase{"no_credentials", Mode::TouchOnly, 0x2E, "アンカー登録に失敗しました (エラーコード: 0x2e)"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ctap2/client.hpp"
 #include "ctap_log_reading.hpp"
 #include "ctaphid/connection.hpp"
@@ -123,7 +125,9 @@ TEST(BackupSecret, AKeyWithoutHmacSecretIsRefusedBeforeAnyCredentialIsMade) {
   auto& key = env.plug(kPath, config);
   auto answer = env.run(qvd::DeriveHmacSecretForBackup{});
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error().rfind("HMAC_SECRET_NOT_SUPPORTED: ", 0), 0u) << answer.error();
+  EXPECT_EQ(answer.error(),
+            "HMAC_SECRET_NOT_SUPPORTED: 接続されているセキュリティキーは hmac-secret（暗号鍵導出拡張）に対応していません。"
+            "パスワードによる暗号化をご利用ください。");
   EXPECT_EQ(fido_test::commands_received(key), (std::vector<std::uint8_t>{0x04}));
 }
 
@@ -179,17 +183,19 @@ TEST(BackupSecret, APendingPinChangeStopsBothRequestsWithAPin) {
   EXPECT_EQ(fido_test::commands_received(key), (std::vector<std::uint8_t>{0x04, 0x04}));
 }
 
+// An assertion whose authenticator data carries no extension.
+std::vector<std::uint8_t> assertion_without_output(std::span<const std::uint8_t>) {
+  std::vector<std::uint8_t> data(37, 0x00);
+  data[32] = 0x01;
+  return softkey::ok_reply(qvd::cbor::Value::map(
+      {{qvd::cbor::Value::integer(2), qvd::cbor::Value::bytes(data)}, {qvd::cbor::Value::integer(3), qvd::cbor::Value::bytes({0x30})}}));
+}
+
 TEST(BackupSecret, AnAnswerWithoutAnOutputIsNoSecret) {
   ServiceOverSoftKeys env;
   auto& key = env.plug(kPath, KeyConfig::ctap21());
   const ByteString id = key.add_credential(std::string(qvd::fido::kBackupRelyingParty.id), -7, true);
-  // An assertion whose authenticator data carries no extension.
-  key.ctap().set(0x02, [](std::span<const std::uint8_t>) {
-    std::vector<std::uint8_t> data(37, 0x00);
-    data[32] = 0x01;
-    return softkey::ok_reply(qvd::cbor::Value::map(
-        {{qvd::cbor::Value::integer(2), qvd::cbor::Value::bytes(data)}, {qvd::cbor::Value::integer(3), qvd::cbor::Value::bytes({0x30})}}));
-  });
+  key.ctap().set(0x02, assertion_without_output);
   auto answer = env.run(qvd::RecoverHmacSecretForRestore{.credential_id = id});
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "セキュリティキーから HMAC Secret を取得できませんでした。");
@@ -215,5 +221,123 @@ TEST(BackupSecret, RestoreFailuresAreAnsweredByTheirRules) {
     EXPECT_EQ(answer.error(), c.text);
   }
 }
+
+struct PinCase {
+  const char* name;
+  std::optional<SecretText> pin;
+  bool pin_sent;
+};
+
+using qvd::cbor::Value;
+
+std::vector<std::int64_t> members_of(const Value& request) {
+  std::vector<std::int64_t> members;
+  for (const auto& [member, value] : *request.as_map()) members.push_back(*member.as_int());
+  return members;
+}
+
+// The backup credential: hmac-secret on, resident key off, empty user values filled in.
+void expect_backup_credential(const Value& request, bool pin_sent) {
+  std::vector<std::int64_t> members = {1, 2, 3, 4, 6, 7};
+  if (pin_sent) members.insert(members.end(), {8, 9});
+  EXPECT_EQ(members_of(request), members);
+  EXPECT_EQ(*request.find(2), Value::map({{Value::text("id"), Value::text(std::string(qvd::fido::kBackupRelyingParty.id))},
+                                          {Value::text("name"), Value::text("Zevrin Backup")}}));
+  EXPECT_EQ(*request.find(3), Value::map({{Value::text("id"), Value::bytes({0x00})},
+                                          {Value::text("name"), Value::text(" ")},
+                                          {Value::text("displayName"), Value::text(" ")}}));
+  EXPECT_EQ(*request.find(4), Value::array({Value::map({{Value::text("alg"), Value::integer(-7)},
+                                                        {Value::text("type"), Value::text("public-key")}})}));
+  EXPECT_EQ(*request.find(6), Value::map({{Value::text("hmac-secret"), Value::boolean(true)}}));
+  EXPECT_EQ(*request.find(7), Value::map({{Value::text("rk"), Value::boolean(false)}}));
+}
+
+// The assertion asking for the output: that credential alone, no options (a touch, no "uv").
+void expect_output_assertion(const Value& request, const ByteString& credential_id, bool pin_sent) {
+  std::vector<std::int64_t> members = {1, 2, 3, 4};
+  if (pin_sent) members.insert(members.end(), {6, 7});
+  EXPECT_EQ(members_of(request), members);
+  EXPECT_EQ(*request.find(1)->as_text(), qvd::fido::kBackupRelyingParty.id);
+  EXPECT_EQ(*request.find(3), Value::array({Value::map({{Value::text("id"), Value::bytes(credential_id)},
+                                                        {Value::text("type"), Value::text("public-key")}})}));
+  EXPECT_NE(request.find(4)->find("hmac-secret"), nullptr);
+}
+
+class BackupRequests : public ::testing::TestWithParam<PinCase> {};
+
+// What the key receives in a derivation, each request on a connection of its own.
+TEST_P(BackupRequests, AreThoseTheKeyReceives) {
+  const PinCase& c = GetParam();
+  ServiceOverSoftKeys env;
+  auto& key = env.plug(kPath, KeyConfig::ctap21().with_pin("1234"));
+  key.touch();
+  key.touch();
+  auto answer = env.run(qvd::DeriveHmacSecretForBackup{.pin = c.pin});
+  ASSERT_TRUE(answer.ok()) << answer.error();
+
+  std::vector<std::uint8_t> exchanges;
+  for (const auto& request : key.ctap_log()) {
+    if (request.command == 0x01) expect_backup_credential(*request.decoded(), c.pin_sent);
+    if (request.command == 0x02) expect_output_assertion(*request.decoded(), (*answer)[0].get<ByteString>(), c.pin_sent);
+    if (request.command == 0x01 || request.command == 0x02) exchanges.push_back(request.command);
+  }
+  EXPECT_EQ(exchanges, (std::vector<std::uint8_t>{0x01, 0x02}));
+
+  std::size_t opens = 0;
+  for (const auto& message : key.messages()) opens += message.command == softkey::kCmdInit;
+  EXPECT_EQ(opens, 3u);
+  EXPECT_EQ(env.hid.open_handles(kPath), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pins, BackupRequests,
+                         ::testing::Values(PinCase{"with_a_pin", SecretText("1234"), true},
+                                           PinCase{"without_a_pin", std::nullopt, false},
+                                           PinCase{"with_an_empty_pin", SecretText(""), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A key that answers one command of a derivation with `reply`.
+struct DerivationFailureCase {
+  const char* name;
+  std::uint8_t command;
+  std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)> reply;
+  std::string text;
+};
+
+std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)> status_only(std::uint8_t status) {
+  return [status](std::span<const std::uint8_t>) { return std::vector<std::uint8_t>{status}; };
+}
+
+class DerivationFailure : public ::testing::TestWithParam<DerivationFailureCase> {};
+
+TEST_P(DerivationFailure, IsAnsweredForItsStep) {
+  const DerivationFailureCase& c = GetParam();
+  ServiceOverSoftKeys env;
+  auto& key = env.plug(kPath, KeyConfig::ctap21());
+  key.ctap().set(c.command, c.reply);
+  key.touch();
+  auto answer = env.run(qvd::DeriveHmacSecretForBackup{});
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), c.text);
+  EXPECT_EQ(env.hid.open_handles(kPath), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DerivationFailure,
+    ::testing::Values(
+        DerivationFailureCase{"info_unreadable", 0x04, status_only(0x01),
+                              "セキュリティキーの情報取得に失敗しました: 0x01 CTAP1_ERR_INVALID_COMMAND"},
+        DerivationFailureCase{"credential_denied", 0x01, status_only(0x27),
+                              "OPERATION_DENIED: セキュリティキーにより操作が拒否されました。"},
+        DerivationFailureCase{"credential_refused_otherwise", 0x01, status_only(0x2F),
+                              "バックアップ用暗号鍵の作成に失敗しました: response_status err = 0x2F "
+                              "CTAP2_ERR_USER_ACTION_TIMEOUT"},
+        DerivationFailureCase{"assertion_refused", 0x02, status_only(0x2F),
+                              "HMAC Secret の導出に失敗しました: 0x2F CTAP2_ERR_USER_ACTION_TIMEOUT"},
+        // The restore's rules are not the derivation's: no PIN_REQUIRED text for its assertion.
+        DerivationFailureCase{"assertion_wants_a_pin", 0x02, status_only(0x36),
+                              "HMAC Secret の導出に失敗しました: 0x36 CTAP2_ERR_PIN_REQUIRED"},
+        DerivationFailureCase{"assertion_without_output", 0x02, assertion_without_output,
+                              "セキュリティキーから HMAC Secret を取得できませんでした。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,6 +48,9 @@ TEST(IdentifyKey, WithinTheKeysLimitsSendsOneRequestWithEveryId) {
   const Value& request = identifying.credentials->requests.front();
   EXPECT_EQ(*request.find(1)->as_text(), qvd::fido::kLedgerAnchorRelyingParty.id);
   EXPECT_EQ(request.find(2)->as_bytes()->size(), 32u);
+  // No extensions, no options (the key waits for a touch, no "uv"), no PIN.
+  EXPECT_EQ(request.find(4), nullptr);
+  EXPECT_EQ(request.find(5), nullptr);
   EXPECT_EQ(request.find(6), nullptr);
 }
 

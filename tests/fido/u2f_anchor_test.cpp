@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ctap2/sha256.hpp"
+#include "fido/messages.hpp"
 #include "fido/relying_parties.hpp"
 #include "service_fixture.hpp"
 
@@ -20,6 +21,9 @@ constexpr std::uint8_t kAuthenticate = 0x02;
 constexpr std::uint8_t kRegister = 0x01;
 constexpr std::uint8_t kCheckOnly = 0x07;
 constexpr std::uint8_t kWithTouch = 0x03;
+constexpr std::uint16_t kSwConditionsNotSatisfied = 0x6985;
+constexpr std::uint16_t kSwWrongData = 0x6A80;
+constexpr std::string_view kTouchTimeout = "USER_ACTION_TIMEOUT: キーのタッチ待機時間がタイムアウトしました。";
 
 struct Apdu {
   std::uint8_t ins = 0;
@@ -118,8 +122,33 @@ TEST(IdentifyKeyU2f, WithoutATouchWithin30SecondsIsTheTouchTimeOut) {
   const auto started = u2f.env.clock.elapsed();
   auto answer = u2f.env.run(qvd::IdentifyKeyU2f{.key_handles = {kForeignHandle, u2f.anchor}});
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error(), "USER_ACTION_TIMEOUT: キーのタッチ待機時間がタイムアウトしました。");
+  EXPECT_EQ(answer.error(), kTouchTimeout);
   EXPECT_GE(u2f.env.clock.elapsed() - started, 30s);
+}
+
+TEST(IdentifyKeyU2f, ATouchTheKeyRefusesAnswersNullAndTriesNoLaterHandle) {
+  U2fKeyWithAnchor u2f;
+  const std::size_t before = u2f.apdus_so_far();
+  // The key knows the first handle without a touch, then refuses to sign with it.
+  u2f.key.answer_u2f(kAuthenticate, kSwConditionsNotSatisfied, 1);
+  u2f.key.answer_u2f(kAuthenticate, kSwWrongData, 1);
+  auto answer = u2f.env.run(qvd::IdentifyKeyU2f{.key_handles = {kForeignHandle, u2f.anchor}});
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(*answer, qvd::Json(nullptr));
+  const auto apdus = apdus_received(u2f.key);
+  EXPECT_EQ(std::vector<Apdu>(apdus.begin() + static_cast<std::ptrdiff_t>(before), apdus.end()),
+            (std::vector<Apdu>{{kAuthenticate, kCheckOnly}, {kAuthenticate, kWithTouch}}));
+}
+
+TEST(RegisterKeyAnchorU2f, WithoutATouchWithin30SecondsIsTheTouchTimeOutAndTheKeyIsClosed) {
+  ServiceOverSoftKeys env;
+  env.plug(kPath, KeyConfig::u2f_only());
+  const auto started = env.clock.elapsed();
+  auto answer = env.run(qvd::RegisterKeyAnchorU2f{.known_key_handles = {kForeignHandle}});
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), kTouchTimeout);
+  EXPECT_GE(env.clock.elapsed() - started, 30s);
+  EXPECT_EQ(env.hid.open_handles(kPath), 0);
 }
 
 TEST(IdentifyKeyU2f, AnswersNullWhenNoHandleIsRecognised) {
@@ -164,6 +193,33 @@ TEST(U2fAnchors, AKeyWithoutU2fMessagesIsRefusedWithoutAnyApdu) {
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error(), "このキーは U2F (CTAPHID_MSG) に対応していません。");
     EXPECT_TRUE(apdus_received(key).empty());
+  }
+}
+
+const std::vector<qvd::ServiceRequest> kU2fAnchorRequests = {
+    qvd::RegisterKeyAnchorU2f{.known_key_handles = {kForeignHandle, kForeignHandle}},
+    qvd::IdentifyKeyU2f{.key_handles = {kForeignHandle, kForeignHandle}},
+    qvd::IdentifyKeyU2fSilent{.key_handles = {kForeignHandle, kForeignHandle}}};
+
+TEST(U2fAnchors, ATransportFailureInTheSearchEndsItWithItsText) {
+  for (const qvd::ServiceRequest& request : kU2fAnchorRequests) {
+    ServiceOverSoftKeys env;
+    auto& key = env.plug(kPath, KeyConfig::u2f_only());
+    key.inject(softkey::ReplyFault::error_packet(0x7F, kCtaphidMsg));
+    auto answer = env.run(request);
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error(), "CTAPHID 通信エラー: 0x7f");
+    EXPECT_EQ(apdus_received(key), (std::vector<Apdu>{{kAuthenticate, kCheckOnly}}));
+    EXPECT_EQ(env.hid.open_handles(kPath), 0);
+  }
+}
+
+TEST(U2fAnchors, WithoutAKeyAnswerTheOpeningsText) {
+  for (const qvd::ServiceRequest& request : kU2fAnchorRequests) {
+    ServiceOverSoftKeys env;
+    auto answer = env.run(request);
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error(), qvd::fido::kNoKeyConnected);
   }
 }
 
