@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "fido/coded_texts.hpp"
 #include "fido/messages.hpp"
@@ -15,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using fido_test::ResetEnv;
+using fido_test::wiped;
 using softkey::KeyConfig;
 using softkey::ReplyFault;
 using softkey::SoftKey;
@@ -28,14 +32,9 @@ const std::string kTouchTimedOut = "キーのタッチが確認できず、タ�
 const std::string kTooLate =
     "セキュリティキーの初期化は、PCに挿入してから10秒以内に実行する必要があります。再度手順をやり直してください。";
 
-// A key with a PIN and a passkey, so that a wipe shows.
 SoftKey& plug_used_key(ResetEnv& env, const std::string& path = kPath, KeyConfig config = KeyConfig::ctap21()) {
-  SoftKey& key = env.keys.plug(path, config.with_pin("1234"));
-  key.add_resident_credential({.rp_id = "example.com", .user_id = {7}});
-  return key;
+  return fido_test::plug_key_with_passkey(env, path, config.with_pin("1234"));
 }
-
-bool wiped(const SoftKey& key) { return key.stored().credentials.empty() && !key.stored().pin; }
 
 bool received_cancel(const SoftKey& key) {
   const auto& messages = key.messages();
@@ -124,6 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
         PlainResetCase{"InitUnanswered",
                        [](ResetEnv&, SoftKey& key) { key.inject(ReplyFault::silence(softkey::kCmdInit)); },
                        "CTAPHID_INIT 応答パケットが短すぎます。"},
+        // A status read at the wrong place in a 65-byte read would not be the denial.
+        PlainResetCase{"DeniedOnAKeyWhoseReadsCarryAReportId",
+                       [](ResetEnv& env, SoftKey&) {
+                         env.keys.unplug(kPath);
+                         KeyConfig config = KeyConfig::ctap21();
+                         config.reads_with_report_id = true;
+                         plug_used_key(env, kPath, config).deny_after(800ms);
+                       },
+                       kDenied},
         PlainResetCase{"AStaleCancelIsForgotten",
                        [](ResetEnv& env, SoftKey& key) {
                          env.cancel();
@@ -166,6 +174,35 @@ TEST(PlainReset, TransportFailuresNameTheirStep) {
     const auto answer = env.run(qvd::ResetDevice{});
     ASSERT_FALSE(answer.ok()) << c.name;
     EXPECT_EQ(answer.error(), c.expected) << c.name;
+  }
+}
+
+// Reads too short to hold a status byte come between the key's keep-alives: each starts like
+// the key's answer on the reset's channel, and none may be taken for a success.
+TEST(PlainReset, AReadTooShortForAStatusIsPassedOver) {
+  for (const std::size_t length : {1u, 6u, 7u}) {
+    ResetEnv env;
+    SoftKey& key = plug_used_key(env);
+    key.deny_after(800ms);
+    std::optional<std::vector<std::uint8_t>> fragment;
+    int strays = 5;
+    env.user.interject_read = [&](std::span<const std::uint8_t> last) -> std::optional<std::vector<std::uint8_t>> {
+      // The INIT reply names the reset's channel; a CBOR answer there starts with it.
+      if (!fragment && last.size() >= 19 && last[4] == softkey::kCmdInit) {
+        fragment.emplace(last.begin() + 15, last.begin() + 19);
+        fragment->insert(fragment->end(), {softkey::kCmdCbor, 0x00, 0x01});
+        fragment->resize(length);
+      }
+      if (!fragment || strays == 0) return std::nullopt;
+      --strays;
+      return fragment;
+    };
+
+    const auto answer = env.run(qvd::ResetDevice{});
+    ASSERT_FALSE(answer.ok()) << length;
+    EXPECT_EQ(answer.error(), kDenied) << length;
+    EXPECT_EQ(strays, 0) << length;
+    EXPECT_FALSE(wiped(key)) << length;
   }
 }
 

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +34,9 @@ class UserAtTheKeys : public qvd::HidBackend {
   // Run before each listing and before each report written to a key, with how many came before.
   std::function<void(int listings)> before_listing;
   std::function<void(int reports)> before_write;
+  // Run before each read from a key with the last report the key delivered (empty before the
+  // first): bytes it answers arrive in place of a read from the key, as a stray fragment would.
+  std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t> last_report)> interject_read;
 
   qvd::Result<std::vector<qvd::HidDeviceInfo>> enumerate() override {
     act();
@@ -57,7 +63,14 @@ class UserAtTheKeys : public qvd::HidBackend {
       return device_->write(report);
     }
     int read(std::span<std::uint8_t> buffer, int timeout_ms) override {
+      if (user_.interject_read) {
+        if (const auto stray = user_.interject_read(last_report_)) {
+          std::copy(stray->begin(), stray->end(), buffer.begin());
+          return static_cast<int>(stray->size());
+        }
+      }
       const int read = device_->read(buffer, timeout_ms);
+      if (read > 0) last_report_.assign(buffer.begin(), buffer.begin() + read);
       user_.act();
       return read;
     }
@@ -66,6 +79,7 @@ class UserAtTheKeys : public qvd::HidBackend {
    private:
     std::unique_ptr<qvd::HidDevice> device_;
     UserAtTheKeys& user_;
+    std::vector<std::uint8_t> last_report_;
   };
 
   void act() {
@@ -114,5 +128,22 @@ struct ResetEnv {
     if (const auto reaction = env.on_step.find(step); reaction != env.on_step.end()) reaction->second();
   }
 };
+
+// A key with a PIN and a passkey, so that a wipe shows.
+inline softkey::SoftKey& plug_key_with_passkey(ResetEnv& env, const std::string& path, softkey::KeyConfig config) {
+  softkey::SoftKey& key = env.keys.plug(path, std::move(config));
+  key.add_resident_credential({.rp_id = "example.com", .user_id = {7}});
+  return key;
+}
+
+inline bool wiped(const softkey::SoftKey& key) { return key.stored().credentials.empty() && !key.stored().pin; }
+
+// The key the wizard tests reset: a named product with a serial number and a PIN.
+inline softkey::KeyConfig desk_key() {
+  softkey::KeyConfig config = softkey::KeyConfig::ctap21().with_pin("1234");
+  config.product = "Desk Key";
+  config.serial = "DK-0042";
+  return config;
+}
 
 }  // namespace fido_test

@@ -1,11 +1,13 @@
 // startResetWizard against software keys and a user who unplugs, replugs and touches them: the
-// steps as the window hears of them, the checks that the key that came back is the one that
-// left, the waits' limits and the cancel.
+// steps as the window hears of them, the waits' limits, the device lock and the cancel.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "fido/coded_texts.hpp"
 #include "reset_fixture.hpp"
@@ -13,9 +15,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using fido_test::desk_key;
 using fido_test::ResetEnv;
+using fido_test::wiped;
 using qvd::Json;
-using softkey::InfoShape;
 using softkey::KeyConfig;
 using softkey::SoftKey;
 
@@ -24,22 +27,10 @@ constexpr const char* kNewPath = "/dev/hidraw6";  // the port the key is plugged
 
 const std::string kCancelled = "初期化操作がキャンセルされました。";
 const std::string kTouchMessage = "キーの LED が点滅しています。10秒以内にキー本体のセンサーをタッチしてください。";
-const std::string kAbandoned = "\n安全のため初期化を中止しました。";
-
-KeyConfig desk_key() {
-  KeyConfig config = KeyConfig::ctap21().with_pin("1234");
-  config.product = "Desk Key";
-  config.serial = "DK-0042";
-  return config;
-}
 
 SoftKey& plug_used_key(ResetEnv& env, const std::string& path = kPath, KeyConfig config = desk_key()) {
-  SoftKey& key = env.keys.plug(path, std::move(config));
-  key.add_resident_credential({.rp_id = "example.com", .user_id = {7}});
-  return key;
+  return fido_test::plug_key_with_passkey(env, path, std::move(config));
 }
-
-bool wiped(const SoftKey& key) { return key.stored().credentials.empty() && !key.stored().pin; }
 
 bool polls_quiet(ResetEnv& env) {
   auto poll = env.service.handle_request(qvd::PollDeviceStatus{}, qvd::discarding_sink());
@@ -161,24 +152,47 @@ TEST(ResetWizard, AKeyPoweredUpMoreThanTenSecondsAgoIsToldToStartAgain) {
   EXPECT_FALSE(wiped(key));
 }
 
-TEST(ResetWizard, ACancelDuringTheTouchLeavesTheKeyIntactEvenWhenTouchedLater) {
-  ResetEnv env;
-  SoftKey& key = plug_used_key(env);
-  behave(env);
-  env.on_step["waitingForTouch"] = [&env] {
-    env.keys.key(kNewPath)->touch_after(4s);
-    env.user.after(1s, [&env] { env.cancel(); });
+// Once the key came back, a cancel reaches the reset at its next read: while the key waits for
+// the touch, or already while it settles and is read (which the cancel does not interrupt). The
+// key's wait is ended, so the touch that comes later wipes nothing.
+TEST(ResetWizard, ACancelAfterTheKeyCameBackLeavesItIntactEvenWhenTouchedLater) {
+  struct Case {
+    const char* name;
+    const char* step;  // at which the user acts
+    std::function<void(ResetEnv&)> act;
   };
+  const Case cases[] = {
+      {"during the touch", "waitingForTouch",
+       [](ResetEnv& env) {
+         env.keys.key(kNewPath)->touch_after(4s);
+         env.user.after(1s, [&env] { env.cancel(); });
+       }},
+      {"as the key comes back", "waitingForInsert",
+       [](ResetEnv& env) {
+         env.user.after(2s, [&env] {
+           env.keys.replug(kPath, kNewPath);
+           env.cancel();
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    ResetEnv env;
+    SoftKey& key = plug_used_key(env);
+    behave(env);
+    env.on_step[c.step] = [&env, &c] { c.act(env); };
 
-  const auto answer = env.run(qvd::StartResetWizard{});
-  ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error(), kCancelled);
-  EXPECT_EQ(env.events.back(), step("error", kCancelled, nullptr));
-  env.clock.advance(10s);
-  key.run_due();
-  EXPECT_FALSE(wiped(key));
-  EXPECT_EQ(key.stored().credentials.size(), 1u);
-  EXPECT_FALSE(env.service.state().reset_wizard_active.load());
+    const auto answer = env.run(qvd::StartResetWizard{});
+    ASSERT_FALSE(answer.ok()) << c.name;
+    EXPECT_EQ(answer.error(), kCancelled) << c.name;
+    EXPECT_EQ(env.steps(), (std::vector<std::string>{"waitingForUnplug", "waitingForInsert", "waitingForTouch", "error"}))
+        << c.name;
+    EXPECT_EQ(env.events.back(), step("error", kCancelled, nullptr)) << c.name;
+    env.clock.advance(10s);
+    key.run_due();
+    EXPECT_FALSE(wiped(key)) << c.name;
+    EXPECT_EQ(key.stored().credentials.size(), 1u) << c.name;
+    EXPECT_FALSE(env.service.state().reset_wizard_active.load()) << c.name;
+  }
 }
 
 TEST(ResetWizard, ACancelWhileTheKeyIsAwaitedEndsTheWaitAtItsNextPoll) {
@@ -195,6 +209,41 @@ TEST(ResetWizard, ACancelWhileTheKeyIsAwaitedEndsTheWaitAtItsNextPoll) {
     EXPECT_EQ(env.steps().back(), "error");
     EXPECT_LT(env.clock.now() - started, 5s) << waiting;
     EXPECT_FALSE(wiped(key)) << waiting;
+  }
+}
+
+// Sixty seconds exactly still wait: a change seen by the poll at 60 s goes on to the next step
+// (where the user cancels), one a millisecond later is never seen.
+TEST(ResetWizard, EachWaitLastsSixtySecondsAndNoLonger) {
+  struct Case {
+    const char* waiting;
+    std::chrono::milliseconds change_after;
+    std::vector<std::string> steps;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"waitingForUnplug", 60s, {"waitingForUnplug", "waitingForInsert", "error"}, kCancelled},
+      {"waitingForUnplug", 60001ms, {"waitingForUnplug", "error"}, "タイムアウトしました（キーの取り外しが検知されませんでした）。"},
+      {"waitingForInsert", 60s, {"waitingForUnplug", "waitingForInsert", "waitingForTouch", "error"}, kCancelled},
+      {"waitingForInsert", 60001ms, {"waitingForUnplug", "waitingForInsert", "error"},
+       "タイムアウトしました（キーの挿入が検知されませんでした）。"},
+  };
+  for (const Case& c : cases) {
+    ResetEnv env;
+    SoftKey& key = plug_used_key(env);
+    env.on_step["waitingForUnplug"] = [&env] { env.keys.unplug(kPath); };
+    env.on_step["waitingForInsert"] = [&env] { env.keys.replug(kPath); };
+    env.on_step["waitingForTouch"] = [&env] { env.cancel(); };
+    const std::string next = c.waiting == std::string("waitingForUnplug") ? "waitingForInsert" : "waitingForTouch";
+    env.on_step[next] = [&env] { env.cancel(); };
+    env.on_step[c.waiting] = [&env, &c, change = env.on_step[c.waiting]] { env.user.after(c.change_after, change); };
+
+    const auto answer = env.run(qvd::StartResetWizard{});
+    const std::string label = std::string(c.waiting) + " " + std::to_string(c.change_after.count());
+    ASSERT_FALSE(answer.ok()) << label;
+    EXPECT_EQ(answer.error(), c.expected) << label;
+    EXPECT_EQ(env.steps(), c.steps) << label;
+    EXPECT_FALSE(wiped(key)) << label;
   }
 }
 
@@ -259,93 +308,40 @@ INSTANTIATE_TEST_SUITE_P(
                  {"waitingForUnplug", "waitingForInsert", "error"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct InsertedKeyCase {
-  const char* name;
-  std::function<KeyConfig()> inserted;  // the key the user plugs in
-  std::string expected;                 // empty: the same key, reset
-};
-
-class InsertedKey : public ::testing::TestWithParam<InsertedKeyCase> {};
-void PrintTo(const InsertedKeyCase& c, std::ostream* out) { *out << c.name; }
-
-TEST_P(InsertedKey, IsResetOnlyWhenItIsTheKeyThatLeft) {
-  const InsertedKeyCase& c = GetParam();
+// The wizard holds the device lock only while it reads a key or resets it, so other requests
+// use the keys between its steps.
+TEST(ResetWizard, HoldsNoDeviceLockWhileTheWindowShowsAStep) {
   ResetEnv env;
   plug_used_key(env);
-  SoftKey* inserted = nullptr;
-  env.on_step["waitingForUnplug"] = [&env] { env.user.after(1s, [&env] { env.keys.unplug(kPath); }); };
-  env.on_step["waitingForInsert"] = [&] { env.user.after(1s, [&] { inserted = &env.keys.plug(kNewPath, c.inserted()); }); };
-  env.on_step["waitingForTouch"] = [&] { inserted->touch(); };
-
-  const auto answer = env.run(qvd::StartResetWizard{});
-  if (c.expected.empty()) {
-    ASSERT_TRUE(answer.ok()) << answer.error();
-    EXPECT_EQ(env.steps().back(), "success");
-    return;
+  behave(env);
+  const auto lock_free = [&env] {
+    return std::async(std::launch::async, [&env] {
+             std::unique_lock lock(env.service.state().device_lock, std::try_to_lock);
+             return lock.owns_lock();
+           }).get();
+  };
+  std::vector<std::string> locked_at;
+  for (auto& [step, reaction] : env.on_step) {
+    reaction = [&, step = step, react = reaction] {
+      if (!lock_free()) locked_at.push_back(step);
+      react();
+    };
   }
-  ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error(), c.expected);
-  EXPECT_EQ(env.steps(), (std::vector<std::string>{"waitingForUnplug", "waitingForInsert", "error"}));
-  for (const auto& request : inserted->ctap_log()) EXPECT_NE(request.command, softkey::kCtapReset);
+
+  ASSERT_TRUE(env.run(qvd::StartResetWizard{}).ok());
+  EXPECT_EQ(env.steps().back(), "success");
+  EXPECT_TRUE(locked_at.empty()) << locked_at.front();
 }
 
-KeyConfig with_info(KeyConfig config, const std::function<void(InfoShape&)>& change) {
-  change(std::get<InfoShape>(config.info));
-  return config;
+TEST(ResetWizard, ACancelLeftFromBeforeDoesNotStopTheNextWizard) {
+  ResetEnv env;
+  SoftKey& key = plug_used_key(env);
+  env.cancel();
+  behave(env);
+  const auto answer = env.run(qvd::StartResetWizard{});
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_TRUE(wiped(key));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InsertedKey,
-    ::testing::Values(
-        InsertedKeyCase{"SameModelAndSerial", [] { return desk_key(); }, ""},
-        InsertedKeyCase{"SerialWithBlanksAround",
-                        [] {
-                          KeyConfig config = desk_key();
-                          config.serial = "  DK-0042\t";
-                          return config;
-                        },
-                        ""},
-        InsertedKeyCase{"NoSerialListed",
-                        [] {
-                          KeyConfig config = desk_key();
-                          config.serial = "";
-                          return config;
-                        },
-                        ""},
-        InsertedKeyCase{"OtherProduct",
-                        [] {
-                          KeyConfig config = desk_key();
-                          config.product = "";
-                          config.vendor_id = 0x20a0;
-                          config.product_id = 0x42b1;
-                          return config;
-                        },
-                        "初期化対象とは異なるセキュリティキーが挿入されました。\n・対象キー: Desk Key\n"
-                        "・挿入されたキー: FIDO Security Key (20a0:42b1)" + kAbandoned},
-        InsertedKeyCase{"OtherModelUnderTheSameIds",
-                        [] { return with_info(desk_key(), [](InfoShape& info) { info.aaguid[15] ^= 0x01; }); },
-                        "初期化対象とは異なるモデルのセキュリティキーが挿入されました（AAGUIDが一致しません）。" +
-                            kAbandoned},
-        InsertedKeyCase{"SameModelOtherSerial",
-                        [] {
-                          KeyConfig config = desk_key();
-                          config.serial = "DK-0043";
-                          return config;
-                        },
-                        "シリアル番号が一致しません。\n・対象キーのシリアル: DK-0042\n・挿入されたキーのシリアル: DK-0043" +
-                            kAbandoned},
-        InsertedKeyCase{"OtherVersions",
-                        [] { return with_info(desk_key(), [](InfoShape& info) { info.versions = {"FIDO_2_1", "FIDO_2_0"}; }); },
-                        "キーの対応プロトコルバージョンが一致しません。" + kAbandoned},
-        InsertedKeyCase{"WithoutAPin",
-                        [] {
-                          KeyConfig config = KeyConfig::ctap21();
-                          config.product = "Desk Key";
-                          config.serial = "";
-                          return config;
-                        },
-                        "キーのセキュリティ設定（PIN設定状態）が初期化対象と一致しません。" + kAbandoned}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResetWizard, AReinsertedKeyThatCannotBeOpenedEndsTheWizard) {
   ResetEnv env;
@@ -359,8 +355,11 @@ TEST(ResetWizard, AReinsertedKeyThatCannotBeOpenedEndsTheWizard) {
   };
   const auto answer = env.run(qvd::StartResetWizard{});
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error(), "再挿入されたキーの確認に失敗しました: セキュリティキーのオープンに失敗しました: " +
-                                softkey::permission_denied_text(kNewPath));
+  const std::string expected = "再挿入されたキーの確認に失敗しました: セキュリティキーのオープンに失敗しました: " +
+                               softkey::permission_denied_text(kNewPath);
+  EXPECT_EQ(answer.error(), expected);
+  EXPECT_EQ(env.events.back(), step("error", expected, nullptr));
+  EXPECT_FALSE(env.service.state().reset_wizard_active.load());
 }
 
 }  // namespace

@@ -109,6 +109,30 @@ TEST_F(ResetCommandsTest, TheServicesFailureTextsArePassedOnAndLoggedUnchanged) 
                                        two_keys));
 }
 
+// The window's cancel arrives while the wizard occupies its worker waiting for the unplug: it
+// runs on another worker, and the wizard ends at its next poll.
+TEST_F(ResetCommandsTest, ACancelWhileTheWizardWaitsForTheUnplugEndsIt) {
+  softkey::SoftKey& key = keys_.plug(kPath, softkey::KeyConfig::ctap21().with_pin("1234"));
+  zo::pipeline::ReplyOutcome cancel;
+  on_step_["waitingForUnplug"] = [&] { cancel = invoke("cancel_reset"); };
+
+  const auto wizard = invoke("start_reset_wizard");
+  EXPECT_TRUE(cancel.ok);
+  EXPECT_EQ(cancel.value, Json(nullptr));
+  EXPECT_FALSE(wizard.ok);
+  EXPECT_EQ(wizard.error, "初期化操作がキャンセルされました。");
+  std::vector<std::string> steps;
+  for (const auto& [event, payload] : events_.taken()) steps.push_back(payload.value("step", ""));
+  EXPECT_EQ(steps, (std::vector<std::string>{"waitingForUnplug", "error"}));
+  EXPECT_TRUE(key.stored().pin.has_value());
+}
+
+TEST_F(ResetCommandsTest, TheWizardWithoutAKeyCarriesTheNoKeyText) {
+  const auto outcome = invoke("start_reset_wizard");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, "初期化対象キーの確認に失敗しました: FIDO セキュリティキーが接続されていません。");
+}
+
 TEST_F(ResetCommandsTest, CancelAnswersNullWithNoWizardAndNoKey) {
   const auto outcome = invoke("cancel_reset");
   EXPECT_TRUE(outcome.ok);
