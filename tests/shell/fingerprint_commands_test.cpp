@@ -195,8 +195,10 @@ TEST_F(FingerprintCommands, AnEnrolmentReportsToTheWindowAndKeepsTheNameGiven) {
 
 TEST_F(FingerprintCommands, AnEnrolmentWithoutANameStoresNothing) {
   plug();
-  for (const Json& name : {Json(nullptr), Json("  ")}) {
-    const auto outcome = invoke("start_bio_enroll", {{"pin", "1234"}, {"friendlyName", name}});
+  const Json without_name = {{"pin", "1234"}};
+  for (const Json& args : {without_name, Json{{"pin", "1234"}, {"friendlyName", nullptr}},
+                           Json{{"pin", "1234"}, {"friendlyName", " \u3000"}}}) {
+    const auto outcome = invoke("start_bio_enroll", args);
     ASSERT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(outcome.value["friendlyName"], "指紋");
   }
