@@ -85,30 +85,17 @@ const std::string kLift = "一度指を離してから、再度タッチして�
 const std::string kTouch = "センサーに指をタッチしてください";
 const std::string kDone = "指紋の登録が完了しました！";
 
-TEST(StartBioEnroll, ReportsEveryStepInOrderAndNamesTheNewFingerprint) {
+TEST(StartBioEnroll, AnswersTheNewFingerprintAndGivesItsIdInTheLastEventAlone) {
   ServiceOverSoftKeys env;
   auto& key = env.plug(kPath, bio_key());
-  key.script_finger_samples({FingerSample::good(), FingerSample::good(), FingerSample::rejected(0x07),
-                             FingerSample::rejected(0x0E), FingerSample::good(), FingerSample::good()});
   ProgressEvents progress;
-  const auto started = env.clock.elapsed();
-
-  auto answer = enroll(env, progress, "  Thumb\u3000");
+  auto answer = enroll(env, progress, "Thumb");
   ASSERT_TRUE(answer.ok()) << answer.error();
   ASSERT_EQ(key.stored().fingerprints.size(), 1u);
   const std::string id = qvd::fido::to_hex(key.stored().fingerprints[0].id);
   EXPECT_EQ(answer->dump(), Json({{"templateId", id}, {"friendlyName", "Thumb"}}).dump());
-  EXPECT_EQ(key.stored().fingerprints[0].name, "Thumb");
 
-  const std::vector<std::string> expected = {
-      "waiting_touch 4/4 0 " + kPlace, "lift_finger 3/4 0 " + kLift,
-      "waiting_touch 3/4 0 " + kTouch, "lift_finger 2/4 0 " + kLift,
-      "waiting_touch 2/4 0 " + kTouch, "waiting_touch 2/4 7 Fingerprint was of poor quality.",
-      "waiting_touch 2/4 0 " + kTouch, "lift_finger 2/4 14 指が離されていません。一度指を離してください",
-      "waiting_touch 2/4 0 " + kTouch, "lift_finger 1/4 0 " + kLift,
-      "waiting_touch 1/4 0 " + kTouch, "completed 0/4 0 " + kDone,
-  };
-  EXPECT_EQ(progress.lines(), expected);
+  ASSERT_EQ(progress.events.size(), 8u);
   for (std::size_t index = 0; index + 1 < progress.events.size(); ++index) {
     EXPECT_TRUE(progress.events[index]["templateId"].is_null()) << index;
   }
@@ -120,9 +107,65 @@ TEST(StartBioEnroll, ReportsEveryStepInOrderAndNamesTheNewFingerprint) {
                                                   {"sampleStatus", 0},
                                                   {"templateId", nullptr}})
                                                 .dump());
-  // A pause of 900 ms before each touch after a good sample, 800 ms after each refused one.
-  EXPECT_EQ(env.clock.elapsed() - started, 3 * 900ms + 2 * 800ms);
 }
+
+struct SamplesCase {
+  const char* name;
+  std::vector<FingerSample> samples;
+  std::vector<std::string> lines;
+  // A pause of 900 ms before each touch after a good sample, 800 ms after each refused one.
+  std::chrono::milliseconds paused;
+};
+
+class Samples : public ::testing::TestWithParam<SamplesCase> {};
+
+TEST_P(Samples, AreReportedInOrderWithTheirPauses) {
+  ServiceOverSoftKeys env;
+  auto& key = env.plug(kPath, bio_key());
+  key.script_finger_samples(GetParam().samples);
+  ProgressEvents progress;
+  const auto started = env.clock.elapsed();
+  auto answer = enroll(env, progress);
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(progress.lines(), GetParam().lines);
+  EXPECT_EQ(env.clock.elapsed() - started, GetParam().paused);
+  EXPECT_EQ(key.stored().fingerprints.size(), 1u);
+}
+
+FingerSample last_sample_with_status(std::uint8_t status) {
+  FingerSample sample = FingerSample::rejected(status);
+  sample.remaining = 0;
+  return sample;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, Samples,
+    ::testing::Values(
+        SamplesCase{"GoodRejectedAndNotLifted",
+                    {FingerSample::good(), FingerSample::good(), FingerSample::rejected(0x07),
+                     FingerSample::rejected(0x0E), FingerSample::good(), FingerSample::good()},
+                    {"waiting_touch 4/4 0 " + kPlace, "lift_finger 3/4 0 " + kLift, "waiting_touch 3/4 0 " + kTouch,
+                     "lift_finger 2/4 0 " + kLift, "waiting_touch 2/4 0 " + kTouch,
+                     "waiting_touch 2/4 7 Fingerprint was of poor quality.", "waiting_touch 2/4 0 " + kTouch,
+                     "lift_finger 2/4 14 指が離されていません。一度指を離してください",
+                     "waiting_touch 2/4 0 " + kTouch, "lift_finger 1/4 0 " + kLift, "waiting_touch 1/4 0 " + kTouch,
+                     "completed 0/4 0 " + kDone},
+                    3 * 900ms + 2 * 800ms},
+        // The begin's own sample is reported as a lift with the key's status; no pause follows it.
+        SamplesCase{"ABeginSampleTheSensorRejects",
+                    {FingerSample::rejected(0x07)},
+                    {"waiting_touch 4/4 0 " + kPlace, "lift_finger 4/4 7 " + kLift, "waiting_touch 4/4 0 " + kTouch,
+                     "lift_finger 3/4 0 " + kLift, "waiting_touch 3/4 0 " + kTouch, "lift_finger 2/4 0 " + kLift,
+                     "waiting_touch 2/4 0 " + kTouch, "lift_finger 1/4 0 " + kLift, "waiting_touch 1/4 0 " + kTouch,
+                     "completed 0/4 0 " + kDone},
+                    3 * 900ms},
+        // Nothing remaining completes the enrolment whatever the status of its last sample.
+        SamplesCase{"ALastSampleWithAStatus",
+                    {FingerSample::good(), last_sample_with_status(0x07)},
+                    {"waiting_touch 4/4 0 " + kPlace, "lift_finger 3/4 0 " + kLift, "waiting_touch 3/4 0 " + kTouch,
+                     "completed 0/4 0 " + kDone},
+                    900ms}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartBioEnroll, AsksTheKeyWithItsTokenAndATenSecondCaptureTimeout) {
   ServiceOverSoftKeys env;
@@ -150,23 +193,32 @@ TEST(StartBioEnroll, AsksTheKeyWithItsTokenAndATenSecondCaptureTimeout) {
 struct NameCase {
   const char* label;
   std::optional<std::string> given;
+  std::string answered;
+  std::optional<std::string> on_the_key;
 };
 
-class DefaultName : public ::testing::TestWithParam<NameCase> {};
+class Naming : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(DefaultName, IsTheWordForFingerprint) {
+// The name is asked of the key once; a key that refuses it leaves the enrolment done.
+TEST_P(Naming, GivesTheNewFingerprintTheTrimmedNameOrTheWordForFingerprint) {
   ServiceOverSoftKeys env;
-  auto& key = env.plug(kPath, bio_key());
+  KeyConfig config = bio_key();
+  config.fingerprint_sensor.max_template_friendly_name = 6;
+  auto& key = env.plug(kPath, config);
   ProgressEvents progress;
   auto answer = enroll(env, progress, GetParam().given);
   ASSERT_TRUE(answer.ok()) << answer.error();
-  EXPECT_EQ((*answer)["friendlyName"], "指紋");
-  EXPECT_EQ(key.stored().fingerprints.at(0).name, "指紋");
+  EXPECT_EQ((*answer)["friendlyName"], GetParam().answered);
+  EXPECT_EQ(key.stored().fingerprints.at(0).name, GetParam().on_the_key);
+  EXPECT_EQ(count_of(bio_subcommands(key), 0x05), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, DefaultName,
-                         ::testing::Values(NameCase{"none", std::nullopt}, NameCase{"empty", ""},
-                                           NameCase{"blanks", " \t\u3000 "}),
+INSTANTIATE_TEST_SUITE_P(Names, Naming,
+                         ::testing::Values(NameCase{"none", std::nullopt, "指紋", "指紋"},
+                                           NameCase{"empty", "", "指紋", "指紋"},
+                                           NameCase{"blanks", " \t\u3000 ", "指紋", "指紋"},
+                                           NameCase{"padded", "  Thumb\u3000", "Thumb", "Thumb"},
+                                           NameCase{"too_long_for_the_key", "Left thumb", "Left thumb", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(StartBioEnroll, AKeyThatCompletesOnTheBeginTakesNoFurtherCapture) {
@@ -191,26 +243,56 @@ TEST(StartBioEnroll, ASensorThatDoesNotSayItsSampleCountIsTakenToNeedFour) {
   EXPECT_EQ(progress.lines().front(), "waiting_touch 4/4 0 " + kPlace);
 }
 
-TEST(StartBioEnroll, ACancelInTheMiddleEndsItAndTheKeyDropsTheTemplate) {
+struct CancelCase {
+  const char* name;
+  std::vector<FingerSample> samples;
+  std::size_t after_events;  // the cancel comes when this many events were reported
+  bool unplugged;            // and the key is unplugged at the same moment
+  std::vector<std::int64_t> subcommands;
+  std::string last_line;
+};
+
+class Cancel : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(Cancel, EndsTheEnrolmentAtTheNextCheckAndTheKeyDropsTheTemplate) {
   ServiceOverSoftKeys env;
   auto& key = env.plug(kPath, bio_key());
+  key.script_finger_samples(GetParam().samples);
   ProgressEvents progress;
-  int lifts = 0;
-  progress.on_event = [&](const Json& event) {
+  progress.on_event = [&](const Json&) {
+    if (progress.events.size() != GetParam().after_events) return;
     // As the window does while the request runs: the cancel request, on its own.
-    if (event["phase"] == "lift_finger" && ++lifts == 2) {
-      ASSERT_TRUE(env.run(qvd::CancelBioEnroll{}).ok());
-    }
+    ASSERT_TRUE(env.run(qvd::CancelBioEnroll{}).ok());
+    if (GetParam().unplugged) env.hid.unplug(kPath);
   };
   auto answer = enroll(env, progress);
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "指紋登録がキャンセルされました。");
-  EXPECT_EQ(progress.lines().back(), "lift_finger 2/4 0 " + kLift);
-  const auto subcommands = bio_subcommands(key);
-  ASSERT_FALSE(subcommands.empty());
-  EXPECT_EQ(subcommands.back(), kCancelEnrollment);
+  EXPECT_EQ(bio_subcommands(key), GetParam().subcommands);
+  EXPECT_EQ(progress.lines().back(), GetParam().last_line);
   EXPECT_TRUE(key.stored().fingerprints.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Checkpoints, Cancel,
+    ::testing::Values(
+        CancelCase{"BeforeTheFirstCapture", {}, 1, false, {0x07, kEnrollBegin, kCancelEnrollment},
+                   "lift_finger 3/4 0 " + kLift},
+        // The begin failed: the key holds no template to drop.
+        CancelCase{"DuringABeginThatTimesOut", {FingerSample::no_touch()}, 1, false, {0x07, kEnrollBegin},
+                   "waiting_touch 4/4 0 " + kPlace},
+        CancelCase{"BetweenSamples", {}, 4, false, {0x07, kEnrollBegin, kCaptureNext, kCancelEnrollment},
+                   "lift_finger 2/4 0 " + kLift},
+        // The failed capture is not reported as a read error.
+        CancelCase{"DuringACaptureThatTimesOut",
+                   {FingerSample::good(), FingerSample::no_touch()},
+                   3,
+                   false,
+                   {0x07, kEnrollBegin, kCaptureNext, kCancelEnrollment},
+                   "waiting_touch 3/4 0 " + kTouch},
+        // The cancel, not the lost key, is the answer; the key cannot hear the cancel any more.
+        CancelCase{"WhileTheKeyIsUnplugged", {}, 3, true, {0x07, kEnrollBegin}, "waiting_touch 3/4 0 " + kTouch}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A clock on which a test acts while the enrolment pauses.
 class PausingClock : public softkey::FakeClock {

@@ -1,6 +1,7 @@
 // The sensor's properties, the list of enrolled fingerprints, naming and removing one, against
-// software keys with a fingerprint sensor; and a wrong PIN, which no fingerprint request sends
-// twice.
+// software keys with a fingerprint sensor: the second attempt under the other bio-enrollment
+// command, the guards before the key is asked, and a wrong PIN, which no fingerprint request
+// sends twice.
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(ListFingerprints, NamesUnnamedFingerprintsByTheirPositionInTheKeysList) {
   key.add_fingerprint({{0x01, 0x02}, "Thumb"});
   key.add_fingerprint({{0xAB, 0xCD}, std::nullopt});
   key.add_fingerprint({{0x00, 0x0F}, "Index"});
-  key.add_fingerprint({{0x77}, std::nullopt});
+  key.add_fingerprint({{0x77}, ""});  // an empty name is no name
   auto answer = env.run(qvd::ListFingerprints{.pin = pin()});
   ASSERT_TRUE(answer.ok()) << answer.error();
   EXPECT_EQ(answer->dump(), Json::array({{{"templateId", "0102"}, {"friendlyName", "Thumb"}},
@@ -133,14 +134,40 @@ TEST_P(EmptyListing, IsAnEmptyListWhateverTheKeyAnswers) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, EmptyListing, ::testing::Values(0x2C, 0x2E));
 
-TEST(ListFingerprints, IsAskedUnderTheOtherCommandWhenTheFirstFails) {
+struct RetriedListingCase {
+  const char* name;
+  KeyConfig config;
+  bool enrolled;  // one fingerprint, "Ring", or none
+  const char* answer;
+};
+
+class RetriedListing : public ::testing::TestWithParam<RetriedListingCase> {};
+
+// The first command fails for another reason than the PIN: the other command answers.
+TEST_P(RetriedListing, AnswersWhatTheOtherCommandGave) {
   ServiceOverSoftKeys env;
-  auto& key = env.plug(kPath, bio_key({0x40}));
-  key.add_fingerprint({{0x05}, "Ring"});
+  auto& key = env.plug(kPath, GetParam().config);
+  if (GetParam().enrolled) key.add_fingerprint({{0x05}, "Ring"});
   auto answer = env.run(qvd::ListFingerprints{.pin = pin()});
-  ASSERT_TRUE(answer.ok()) << answer.error();
-  EXPECT_EQ((*answer)[0]["friendlyName"], "Ring");
+  EXPECT_EQ(answer.ok() ? answer->dump() : answer.error(), GetParam().answer);
+  EXPECT_EQ(token_requests(key), 2);
 }
+
+KeyConfig preview_only_key_answering_empty_with(std::uint8_t status) {
+  KeyConfig config = bio_key({0x40});
+  config.fingerprint_sensor.empty_enumeration_status = status;
+  return config;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RetriedListing,
+    ::testing::Values(
+        RetriedListingCase{"Templates", bio_key({0x40}), true, R"([{"templateId":"05","friendlyName":"Ring"}])"},
+        RetriedListingCase{"NoCredentials", preview_only_key_answering_empty_with(0x2E), false, "[]"},
+        RetriedListingCase{"InvalidOption", preview_only_key_answering_empty_with(0x2C), false, "[]"},
+        RetriedListingCase{"BothFail", KeyConfig::ctap21().with_pin(kPin), false,
+                           "登録済み指紋一覧の取得に失敗しました: 0x01 CTAP1_ERR_INVALID_COMMAND"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetFingerprintName, NamesTheTemplateOnTheKey) {
   ServiceOverSoftKeys env;
@@ -152,10 +179,12 @@ TEST(SetFingerprintName, NamesTheTemplateOnTheKey) {
   EXPECT_EQ(key.stored().fingerprints[0].name, "Little");
 }
 
-TEST(SetFingerprintName, AKeyThatKeepsNoNamesIsNotAsked) {
+class NoNameLimit : public ::testing::TestWithParam<std::optional<std::uint64_t>> {};
+
+TEST_P(NoNameLimit, KeepsTheKeyFromBeingAsked) {
   ServiceOverSoftKeys env;
   KeyConfig config = bio_key();
-  config.fingerprint_sensor.max_template_friendly_name = 0;
+  config.fingerprint_sensor.max_template_friendly_name = GetParam();
   auto& key = env.plug(kPath, config);
   key.add_fingerprint({{0x0A}, std::nullopt});
   auto answer = env.run(qvd::SetFingerprintName{.template_id = "0a", .name = "Little", .pin = pin()});
@@ -165,6 +194,42 @@ TEST(SetFingerprintName, AKeyThatKeepsNoNamesIsNotAsked) {
       "KEY_DOES_NOT_SUPPORT_FRIENDLY_NAME: このセキュリティキーはハードウェア内への指紋名保存に対応していません。");
   EXPECT_EQ(bio_subcommands(key), (std::vector<std::int64_t>{-1, 0x07}));  // getModality, sensor info
 }
+
+// The sensor information answers 0 for a key that does not report its limit.
+INSTANTIATE_TEST_SUITE_P(Limits, NoNameLimit, ::testing::Values(0, std::nullopt), [](const auto& info) {
+  return info.param ? std::string("Zero") : std::string("NotReported");
+});
+
+struct OtherCommandCase {
+  const char* name;
+  qvd::ServiceRequest request;
+  std::vector<FingerprintTemplate> left;
+};
+
+class ChangeUnderTheOtherCommand : public ::testing::TestWithParam<OtherCommandCase> {};
+
+// A CTAP 2.1 key that knows only the prototype command: the first attempt goes under the standard
+// one and fails, the second succeeds. Naming goes ahead although the sensor could not be asked.
+TEST_P(ChangeUnderTheOtherCommand, Succeeds) {
+  ServiceOverSoftKeys env;
+  auto& key = env.plug(kPath, bio_key({0x40}));
+  key.add_fingerprint({{0x01}, std::nullopt});
+  key.add_fingerprint({{0x02}, "Index"});
+  auto answer = env.run(GetParam().request);
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(*answer, Json(nullptr));
+  EXPECT_EQ(key.stored().fingerprints, GetParam().left);
+  EXPECT_EQ(token_requests(key), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ChangeUnderTheOtherCommand,
+    ::testing::Values(OtherCommandCase{"Rename",
+                                       qvd::SetFingerprintName{.template_id = "01", .name = "Thumb", .pin = pin()},
+                                       {{{0x01}, "Thumb"}, {{0x02}, "Index"}}},
+                      OtherCommandCase{"Remove", qvd::RemoveFingerprint{.template_id = "01", .pin = pin()},
+                                       {{{0x02}, "Index"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetFingerprintName, ANameTheKeyRefusesUnderBothCommandsNamesBothFailures) {
   ServiceOverSoftKeys env;
@@ -221,6 +286,45 @@ TEST(RemoveFingerprint, AnUnknownTemplateAnswersTheFirstFailure) {
   EXPECT_EQ(answer.error(), "指紋の削除に失敗しました: 0x2C CTAP2_ERR_INVALID_OPTION");
   EXPECT_EQ(fido_test::commands_received(key).back(), 0x40);
 }
+
+struct GuardCase {
+  const char* name;
+  bool plugged;
+  bool force_pin_change;
+  const char* answer;
+};
+
+class Guard : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(Guard, AnswersBeforeAnyBioEnrollment) {
+  const qvd::ServiceRequest requests[] = {
+      qvd::ListFingerprints{.pin = pin()},
+      qvd::SetFingerprintName{.template_id = "01", .name = "n", .pin = pin()},
+      qvd::RemoveFingerprint{.template_id = "01", .pin = pin()},
+  };
+  for (const qvd::ServiceRequest& request : requests) {
+    ServiceOverSoftKeys env;
+    KeyConfig config = bio_key();
+    std::get<softkey::InfoShape>(config.info).force_pin_change = GetParam().force_pin_change;
+    if (GetParam().plugged) env.plug(kPath, config).add_fingerprint({{0x01}, "Thumb"});
+    auto answer = env.run(request);
+    const auto name = qvd::request_wire_name(request);
+    ASSERT_FALSE(answer.ok()) << name;
+    EXPECT_EQ(answer.error(), GetParam().answer) << name;
+    if (softkey::SoftKey* key = env.hid.key(kPath)) {
+      EXPECT_TRUE(bio_subcommands(*key).empty()) << name;
+      EXPECT_EQ(key->stored().fingerprints.size(), 1u) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Guard,
+    ::testing::Values(GuardCase{"NoKey", false, false, "FIDO セキュリティキーが接続されていません。"},
+                      GuardCase{"PinChangePending", true, true,
+                                "FORCE_PIN_CHANGE: このキーは次回 PIN 変更が必要なため、PIN "
+                                "を変更するまで PIN を使う操作はできません。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct WrongPinCase {
   const char* name;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "commands_temp_folder.hpp"
 #include "pipeline_support.hpp"
@@ -28,7 +30,11 @@ class FingerprintCommands : public LoggedTest {
     LoggedTest::SetUp();
     runtime_ = std::make_unique<zo::AppRuntime>(service_);
     handler_ = runtime_->command_handler(zo::AppLink{
-        .emit = events_.emitter(),
+        .emit =
+            [this, record = events_.emitter()](std::string event, const Json& payload) {
+              record(event, payload);
+              if (on_event_) on_event_();
+            },
         .quit = [](int) {},
         .uninstall = {},
         .desktop = nullptr,
@@ -74,6 +80,7 @@ class FingerprintCommands : public LoggedTest {
   softkey::SoftHidBackend keys_{clock_};
   qvd::DeviceService service_{keys_, clock_};
   EmittedEvents events_;
+  std::function<void()> on_event_;  // called on the thread that emits, after the event is recorded
   std::unique_ptr<zo::AppRuntime> runtime_;
   zo::pipeline::CommandHandler handler_;
 };
@@ -195,11 +202,31 @@ TEST_F(FingerprintCommands, AnEnrolmentReportsToTheWindowAndKeepsTheNameGiven) {
 
 TEST_F(FingerprintCommands, AnEnrolmentWithoutANameStoresNothing) {
   plug();
-  for (const Json& name : {Json(nullptr), Json("  ")}) {
-    const auto outcome = invoke("start_bio_enroll", {{"pin", "1234"}, {"friendlyName", name}});
+  const Json without_name = {{"pin", "1234"}};
+  for (const Json& args : {without_name, Json{{"pin", "1234"}, {"friendlyName", nullptr}},
+                           Json{{"pin", "1234"}, {"friendlyName", " \u3000"}}}) {
+    const auto outcome = invoke("start_bio_enroll", args);
     ASSERT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(outcome.value["friendlyName"], "指紋");
   }
+  EXPECT_FALSE(std::filesystem::exists(root_ / "data" / "fingerprints.json"));
+}
+
+// The window's cancel, sent while the enrolment holds its worker and the key, is answered at once
+// on another worker, and the enrolment ends with the cancellation text.
+TEST_F(FingerprintCommands, ACancelWhileTheEnrolmentRunsEndsIt) {
+  auto& key = plug();
+  bool cancel_sent = false;
+  on_event_ = [&] {
+    if (std::exchange(cancel_sent, true)) return;
+    const auto cancelled = invoke("cancel_bio_enroll");
+    EXPECT_TRUE(cancelled.ok) << cancelled.error;
+    EXPECT_EQ(cancelled.value, Json(nullptr));
+  };
+  const auto outcome = invoke("start_bio_enroll", {{"pin", "1234"}, {"friendlyName", "Index"}});
+  ASSERT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, "指紋登録がキャンセルされました。");
+  EXPECT_TRUE(key.stored().fingerprints.empty());
   EXPECT_FALSE(std::filesystem::exists(root_ / "data" / "fingerprints.json"));
 }
 

@@ -128,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "fingerprints.json の読み込みに失敗しました: invalid UTF-8 at byte 8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NameStore, AFileThatCannotBeReadIsReportedAndLeftAsItIs) {
+  std::filesystem::create_directories(file());
+  const std::string failure = "fingerprints.json の読み込みに失敗しました: Is a directory";
+  auto loaded = load_fingerprint_names(data_folder);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(), failure);
+  for (const qvd::Result<void>& change :
+       {save_fingerprint_name(data_folder, "01", "Thumb"), remove_fingerprint_name(data_folder, "01")}) {
+    ASSERT_FALSE(change.ok());
+    EXPECT_EQ(change.error(), failure);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
 // The reader's own descriptions of malformed JSON are not repeated here; only that they name
 // where in the file the fault lies.
 TEST_F(NameStore, MalformedJsonIsDescribedWithItsPlace) {

@@ -80,9 +80,10 @@ class EnrollmentRun {
       emit(EnrollPhase::WaitingTouch, remaining_, std::string(kTouchSensor), kSampleGood);
       auto sample = bio_->capture_next(template_id_, kCaptureTimeout);
       if (!sample) {
+        // A cancel that came during the capture is the answer, however the capture ended.
+        if (cancelled()) return cancel();
         if (sample.failure().kind != FailureKind::KeyStatus)
           return with_lead_in(kBioEnrollKeyLostLeadIn, sample.failure());
-        if (cancelled()) return cancel();
         emit(EnrollPhase::WaitingTouch, remaining_, fill_lead_in(kReadErrorLeadIn, sample.error()),
              kSampleCaptureFailed);
         context_.clock.sleep_for(kPauseAfterRejectedSample);

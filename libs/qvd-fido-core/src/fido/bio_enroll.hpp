@@ -8,6 +8,7 @@
 //
 // A capture the key answers with a status (a time-out, say) is reported and the enrolment goes
 // on; one that fails without a status (the key unplugged, the transport broken) ends it at once.
+// A cancel that came while the capture ran is the answer either way.
 
 #include <optional>
 #include <string>
