@@ -48,7 +48,7 @@ describe('the ledger template dialog', () => {
     wrapper = mount(LedgerTemplateModal, {
       props: { isOpen: true },
       attachTo: document.body,
-      global: { plugins: [pinia, createAppI18n('en')], directives: { tooltip: vTooltip } },
+      global: { plugins: [pinia, createAppI18n('en')], directives: { tooltip: vTooltip }, stubs: { transition: false } },
     });
     await flushPromises();
   }
@@ -58,8 +58,7 @@ describe('the ledger template dialog', () => {
   const has = (testId: string) => wrapper.find(`[data-testid="${testId}"]`).exists();
   const labels = () => all('template-field-label').map((input) => (input.element as HTMLInputElement).value);
   const archivedLabels = () => all('template-archived-field').map((row) => row.findAll('span').map((part) => part.text()).join(' '));
-  // The alert inside its fade.
-  const message = () => wrapper.find('[data-testid="template-message"] [data-alert-type]');
+  const message = () => wrapper.find('[data-testid="template-message"][data-alert-type]');
   const disabled = (testId: string) => one(testId).attributes('disabled') !== undefined;
   const editorOf = (id: string) => wrapper.get(`[data-testid="template-field"][data-field-id="${id}"]`);
   const pressEscape = () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
