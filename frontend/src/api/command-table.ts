@@ -113,7 +113,7 @@ export const commandTable = {
   }),
   delete_registered_key: command({ id: required('string') }),
   get_ledger_template: command({}, reply<LedgerTemplate>()),
-  save_ledger_template: command({ template: required('object') }),
+  save_ledger_template: command({ template: required('object') }, reply<LedgerTemplate>()),
   export_ledger_csv: command({ filePath: required('string'), headers: required('string[]'), labels: required('object') }),
 
   // Backups

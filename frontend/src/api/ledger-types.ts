@@ -6,8 +6,4 @@ export interface RegisteredKeyRecord {
   [member: string]: unknown;
 }
 
-export interface LedgerTemplate {
-  version: number;
-  fields: unknown[];
-  [member: string]: unknown;
-}
+export type { LedgerTemplate } from './ledger-template-types';

@@ -8,7 +8,7 @@ import type { RegisteredKeyRecord } from '../api/ledger-types';
 export const keyDialogIds = ['pin', 'options', 'passkeys', 'fingerprints', 'reset', 'healthCheck', 'setupWizard'] as const;
 export type KeyDialogId = (typeof keyDialogIds)[number];
 
-export type FrameDialogId = 'register' | 'backup' | 'mds' | 'permissionGuide' | 'about' | 'uninstall' | KeyDialogId;
+export type FrameDialogId = 'register' | 'backup' | 'ledgerTemplate' | 'mds' | 'permissionGuide' | 'about' | 'uninstall' | KeyDialogId;
 
 // The reset wizard stays open when the selection changes: it has the key
 // unplugged and plugged in again on purpose.
@@ -18,6 +18,7 @@ export const useFrameDialogsStore = defineStore('frameDialogs', () => {
   const isOpen = reactive<Record<FrameDialogId, boolean>>({
     register: false,
     backup: false,
+    ledgerTemplate: false,
     mds: false,
     permissionGuide: false,
     about: false,

@@ -1,0 +1,154 @@
+"""Tests of a dev page: a page under frontend/dev that shows part of the front end over its fake
+back end, served by Vite's dev server and opened in WebKit's MiniBrowser. The page answers the
+front end's commands as the test tells it through one object on `window`; the test lays the page
+out at the window's sizes in both languages, photographs it and collects what is cut off or
+drawn over something else."""
+
+import os
+import shutil
+import subprocess
+import time
+import unittest
+import urllib.request
+from pathlib import Path
+
+from .layout import layout_problems
+from .processes import DriverProcess, free_local_port, stop_process_group
+from .waiting import wait_until
+
+REPOSITORY = Path(__file__).resolve().parents[3]
+FRONTEND = REPOSITORY / "frontend"
+MINIBROWSER = Path(os.environ.get("ZO_E2E_MINIBROWSER") or "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
+SIZES = [(1200, 680), (800, 600)]
+LANGUAGES = ["ja", "en"]
+SERVER_TIMEOUT = 60.0
+SESSION_TIMEOUT = 60.0
+WAIT = 10.0
+
+TWO_FRAMES_SCRIPT = """
+const done = arguments[arguments.length - 1];
+requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
+"""
+RUNNING_TRANSITIONS_SCRIPT = """
+return document.getAnimations().filter((animation) => animation.playState === 'running' &&
+  animation.effect !== null && animation.effect.getComputedTiming().endTime !== Infinity).length;
+"""
+CALL_SCRIPT = """
+const [pageObject, method, args, done] = arguments;
+Promise.resolve(window[pageObject][method](...args)).then(() => done(true), (error) => done(String(error)));
+"""
+SHOWN_SCRIPT = """
+const element = document.querySelector(arguments[0]);
+return element !== null && element.getClientRects().length > 0;
+"""
+
+
+def selector(test_id):
+    return f'[data-testid="{test_id}"]'
+
+
+class DevServer:
+    """Vite's dev server for the front end on a free local port."""
+
+    def __init__(self, page, log_file):
+        self.page = page
+        self.port = free_local_port()
+        self.process = subprocess.Popen(
+            ["npx", "vite", "--port", str(self.port), "--strictPort", "--host", "127.0.0.1"],
+            cwd=FRONTEND, stdin=subprocess.DEVNULL, stdout=log_file, stderr=subprocess.STDOUT,
+            start_new_session=True)
+        wait_until(self._answers, f"Vite's dev server on port {self.port}", SERVER_TIMEOUT)
+
+    def _answers(self):
+        if self.process.poll() is not None:
+            raise RuntimeError(f"Vite ended with status {self.process.returncode}")
+        with urllib.request.urlopen(self.url("ja"), timeout=2.0) as response:
+            return response.status == 200
+
+    def url(self, language):
+        return f"http://127.0.0.1:{self.port}/dev/{self.page}?lang={language}"
+
+    def stop(self):
+        stop_process_group(self.process)
+
+
+class DevPageTest(unittest.TestCase):
+    """One browser session on one dev page for the whole class. A subclass names the page
+    (PAGE, under frontend/dev), the object the page puts on `window` (PAGE_OBJECT), the prefix of
+    its screenshots and the layout problems it has on purpose."""
+
+    PAGE = None
+    PAGE_OBJECT = None
+    SCREENSHOT_PREFIX = None
+    ACCEPTED_PROBLEMS = ()
+
+    @classmethod
+    def setUpClass(cls):
+        for needed in (MINIBROWSER, FRONTEND / "node_modules"):
+            if not needed.exists():
+                raise unittest.SkipTest(f"{needed} is missing")
+        cls.screenshots = Path(os.environ.get("ZO_E2E_SCREENSHOTS") or REPOSITORY / "build/e2e-screenshots")
+        cls.screenshots.mkdir(parents=True, exist_ok=True)
+        for old in cls.screenshots.glob(f"{cls.SCREENSHOT_PREFIX}-*.png"):
+            old.unlink()
+        logs = Path(os.environ.get("ZO_E2E_LOGS") or REPOSITORY / "build/e2e-logs")
+        logs.mkdir(parents=True, exist_ok=True)
+        cls.log = open(logs / f"{cls.SCREENSHOT_PREFIX}-page.log", "wb")
+        cls.server = DevServer(cls.PAGE, cls.log)
+        webdriver = os.environ.get("ZO_E2E_WEBDRIVER") or shutil.which("WebKitWebDriver")
+        cls.driver = DriverProcess(webdriver, dict(os.environ), cls.log)
+        capabilities = {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": str(MINIBROWSER), "args": ["--automation"]}}}
+        cls.session = cls.driver.driver.new_session(capabilities, timeout=SESSION_TIMEOUT)
+        cls.session.set_timeouts(script_ms=30000)
+        cls.problems = []
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            cls.session.delete()
+        finally:
+            cls.driver.stop()
+            cls.server.stop()
+            cls.log.close()
+
+    def load(self, language, size):
+        """A fresh page in the language, its viewport at the size (the browser's own bars aside)."""
+        self.session.call("POST", "/url", {"url": self.server.url(language)})
+        wait_until(lambda: self.session.execute(f"return Boolean(window.{self.PAGE_OBJECT});"), "the page", WAIT)
+        width, height = size
+        for _ in range(3):
+            inner = self.session.execute("return [innerWidth, innerHeight];")
+            if inner == [width, height]:
+                return
+            rect = self.session.window_rect()
+            self.session.set_window_size(rect["width"] + width - inner[0], rect["height"] + height - inner[1])
+            time.sleep(0.2)
+        self.assertEqual(self.session.execute("return [innerWidth, innerHeight];"), [width, height])
+
+    def call(self, method, *args):
+        self.assertIs(self.session.execute_async(CALL_SCRIPT, self.PAGE_OBJECT, method, list(args)), True, method)
+
+    def shown(self, test_id):
+        return self.session.execute(SHOWN_SCRIPT, selector(test_id))
+
+    def wait_shown(self, test_id):
+        wait_until(lambda: self.shown(test_id), f"{test_id} to be shown", WAIT)
+
+    def click(self, test_id):
+        self.wait_shown(test_id)
+        self.session.find(selector(test_id)).click()
+
+    def type_into(self, test_id, text):
+        self.session.find(selector(test_id)).click()
+        self.session.press_keys(list(text))
+
+    def shoot(self, name, region, language, size):
+        """The window as <screenshots>/<prefix>-<name>-<language>-<w>x<h>.png, once the fades are
+        over, and the layout problems of the region noted."""
+        wait_until(lambda: self.session.execute(RUNNING_TRANSITIONS_SCRIPT) == 0, "the fades to end", WAIT)
+        self.session.execute_async(TWO_FRAMES_SCRIPT)
+        png = self.session.screenshot_png()
+        (self.screenshots / f"{self.SCREENSHOT_PREFIX}-{name}-{language}-{size[0]}x{size[1]}.png").write_bytes(png)
+        for problem in layout_problems(self, [selector(region)]):
+            if problem not in self.ACCEPTED_PROBLEMS:
+                self.problems.append(f"{name} in {language} at {size[0]}x{size[1]}: {problem}")
