@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ctapVersionLabel, listCtapVersions, parseCtapVersion, pickPrimaryCtapVersion } from './ctap-version';
+import { ctapVersionLabel, distinctCtapVersionLabels, listCtapVersions, parseCtapVersion, pickPrimaryCtapVersion } from './ctap-version';
 
 describe('CTAP version labels', () => {
   const labels: [string, string][] = [
@@ -34,6 +34,16 @@ describe('CTAP version labels', () => {
   ];
   it.each(primaries)('picks the primary of %j as %j', (versions, label) => {
     expect(pickPrimaryCtapVersion(versions)).toBe(label);
+  });
+
+  const distinct: [string[] | null, string[]][] = [
+    [null, []],
+    [['U2F_V2', 'FIDO_2_0', 'FIDO_2_1_PRE', 'FIDO_2_1', 'fido_2_1'], ['CTAP 1 (U2F)', 'CTAP 2.0', 'CTAP 2.1 (Pre)', 'CTAP 2.1']],
+    [['FIDO_2_1', 'U2F_V2', 'U2F_V9'], ['CTAP 2.1', 'CTAP 1 (U2F)']],
+    [['odd', 'FIDO_2_0', 'odd'], ['odd', 'CTAP 2.0']],
+  ];
+  it.each(distinct)('gives the versions %j the distinct labels %j', (versions, labels) => {
+    expect(distinctCtapVersionLabels(versions)).toEqual(labels);
   });
 
   it('lists every version with its label and marks the newest', () => {

@@ -56,3 +56,8 @@ export function listCtapVersions(versions: readonly string[] | null | undefined)
     return { raw, label, isPrimary: label === primary };
   });
 }
+
+// The labels a key's versions come to, each once, in the order reported.
+export function distinctCtapVersionLabels(versions: readonly string[] | null | undefined): string[] {
+  return [...new Set(listCtapVersions(versions).map((version) => version.label))];
+}

@@ -4,6 +4,7 @@ import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import DeviceDashboardView from './DeviceDashboardView.vue';
 import { createAppI18n } from '../i18n';
 import { vTooltip } from '../tooltip/directive';
+import { tooltipTextOver } from '../test-support/tooltip-text';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
 import { infoWith } from '../test-support/device-fixtures';
 import { useDeviceStore } from '../stores/device';
@@ -49,7 +50,7 @@ describe('key dashboard', () => {
     device.selectedDeviceId = 'a';
     device.deviceInfo = infoWith(info);
     if (mdsAvailable !== null) useMdsStore().status = { available: mdsAvailable };
-    wrapper = mount(DeviceDashboardView, { global: { plugins: [pinia, createAppI18n('en')], directives: { tooltip: vTooltip } } });
+    wrapper = mount(DeviceDashboardView, { attachTo: document.body, global: { plugins: [pinia, createAppI18n('en')], directives: { tooltip: vTooltip } } });
     await flushPromises();
     return wrapper;
   }
@@ -186,5 +187,110 @@ describe('key dashboard', () => {
     expect(wrapper!.get('[data-testid="pin-retries"]').classes()).toContain('text-rose-300');
     expect(text('max-msg-size')).toBe('Standard (64 bytes)');
     expect(has('force-change-dot')).toBe(true);
+  });
+
+  const tooltipOf = (testId: string) => tooltipTextOver(wrapper!.get(`[data-testid="${testId}"]`).element);
+
+  it('shows nothing without key information', async () => {
+    await show();
+    useDeviceStore().deviceInfo = null;
+    await flushPromises();
+    expect(has('screen-dashboard')).toBe(false);
+  });
+
+  // Each card's texts for a key, in the order they are shown.
+  const cardLines: { name: string; info: Partial<DeviceInfo>; testId: string; texts: string[] }[] = [
+    { name: 'retries above three in green', info: { pinRetries: 4 }, testId: 'card-pin', texts: ['Retries Left:', '4'] },
+    { name: 'a PIN not set', info: { hasPin: false }, testId: 'card-pin', texts: ['Not Set'] },
+    { name: 'a fingerprint sensor', info: { supportsBio: true }, testId: 'card-bio', texts: ['Supported', 'Verify yourself with an enrolled fingerprint instead of the PIN.', 'Sensor:', 'Biometric sensor available'] },
+    { name: 'no fingerprint sensor', info: { supportsBio: false }, testId: 'card-bio', texts: ['Not Supported', 'Verify yourself with an enrolled fingerprint instead of the PIN.', 'Sensor:', 'No sensor installed'] },
+    { name: 'credential management with a PIN', info: {}, testId: 'card-passkeys', texts: ['Management:', 'CTAP 2.1 Supported'] },
+    { name: 'no credential management, with a PIN', info: { supportsCredMgmt: false }, testId: 'card-passkeys', texts: ['Management:', 'CTAP 2.0 or Unsupported'] },
+    { name: 'credential management without a PIN', info: { hasPin: false }, testId: 'card-passkeys', texts: ['Management:', 'PIN Required'] },
+    { name: 'no resident keys', info: { supportsResidentKey: false }, testId: 'card-passkeys', texts: ['Not Supported'] },
+    { name: 'a message size', info: { maxMsgSize: 1200 }, testId: 'card-touch', texts: ['Max Message Size:', '1200 bytes'] },
+    { name: 'no message size', info: { maxMsgSize: null }, testId: 'card-touch', texts: ['Max Message Size:', 'Standard (64 bytes)'] },
+    { name: 'a U2F-only key: the fingerprint text', info: u2fOnly, testId: 'card-bio', texts: ['Fingerprint authentication is unavailable because this is a U2F (CTAP1) only key.'] },
+    { name: 'a U2F-only key: the passkey text', info: u2fOnly, testId: 'card-passkeys', texts: ['Passkeys are unavailable because this is a U2F (CTAP1) only key.'] },
+    { name: 'a U2F-only key: the health check', info: u2fOnly, testId: 'health-check-card', texts: ['The health check is not available for U2F (CTAP1)-only keys.'] },
+    { name: 'a CTAP2 key: the health check', info: {}, testId: 'health-check-card', texts: ['Checks the PIN, fingerprints, remaining passkey storage and whether the key actually works, and rates each as OK, Caution or Action needed.'] },
+  ];
+  it.each(cardLines)('says on its card: $name', async ({ info, testId, texts }) => {
+    await show(info);
+    const shown = wrapper!.get(`[data-testid="${testId}"]`).findAll('span, p').map((element) => element.text());
+    let from = 0;
+    for (const expected of texts) {
+      const at = shown.indexOf(expected, from);
+      expect(at, expected).toBeGreaterThanOrEqual(0);
+      from = at + 1;
+    }
+  });
+
+  it('colours the retries green above three', async () => {
+    await show({ pinRetries: 4 });
+    expect(wrapper!.get('[data-testid="pin-retries"]').classes()).toContain('text-emerald-300');
+  });
+
+  it('shows a connected key by its model, with the distinct versions in the version tooltip', async () => {
+    await show({ versions: ['U2F_V2', 'FIDO_2_0', 'FIDO_2_1_PRE', 'FIDO_2_1', 'FIDO_2_1'] });
+    expect([has('badge-connected'), has('badge-identified'), has('key-model-name'), has('identify-key')]).toEqual([true, false, false, false]);
+    expect(text('badge-ctap-version')).toBe('CTAP 2.1');
+    expect(tooltipOf('badge-ctap-version')).toBe('Supported versions: CTAP 1 (U2F) / CTAP 2.0 / CTAP 2.1 (Pre) / CTAP 2.1');
+    await wrapper!.get('[data-testid="register-key"]').trigger('click');
+    expect(wrapper!.emitted('open-register')).toHaveLength(1);
+  });
+
+  it('shows a registered key by its nickname above its model, and edits its record', async () => {
+    const record = { id: 'r1', nickname: 'Desk', colorTag: '#1E90FF', memo: 'Top drawer', tags: ['work', 'spare'] };
+    const keyStore = useKeyStore();
+    keyStore.registeredKeys = [record];
+    keyStore.currentKeyRecord = record;
+    await show({ mds: { description: 'Soft Key Model', friendlyNames: {} } });
+    expect([text('badge-identified'), text('key-title'), text('key-model-name')]).toEqual(['Registered', 'Desk', 'Soft Key Model']);
+    expect(has('badge-connected')).toBe(false);
+    expect(text('record-notes')).toBe('メモ:Top drawer#work#spare');
+    await wrapper!.get('[data-testid="edit-key"]').trigger('click');
+    expect(wrapper!.emitted('edit-key')).toEqual([[record]]);
+    expect(has('register-key')).toBe(false);
+  });
+
+  it('holds the identify button and shows the prompt while an identification runs', async () => {
+    const keyStore = useKeyStore();
+    keyStore.registeredKeys = [{ id: 'r1', nickname: 'Desk' }];
+    let answer: (record: unknown) => void = () => {};
+    backEnd.handle('identify_connected_key', () => new Promise((resolve) => (answer = resolve)));
+    backEnd.handle('get_registered_keys', () => keyStore.registeredKeys);
+    await show();
+    expect(has('identifying-prompt')).toBe(false);
+    await wrapper!.get('[data-testid="identify-key"]').trigger('click');
+    expect(backEnd.calls.find((call) => call.cmd === 'identify_connected_key')?.args).toEqual({ pin: null });
+    expect(enabled('identify-key')).toBe(false);
+    expect(text('identifying-prompt')).toBe('Touch the button or sensor when your key flashes...');
+    answer(null);
+    await flushPromises();
+    expect([enabled('identify-key'), has('identifying-prompt')]).toEqual([true, false]);
+  });
+
+  it('marks a model that is not certified, and shows no certification badge then', async () => {
+    await show({ mds: { description: 'M', friendlyNames: {}, certification: null, notCertified: true, updateAvailable: false, securityNotices: [] } });
+    expect(text('model-not-certified')).toBe('Not FIDO certified');
+    expect([has('model-certification'), has('model-update-available'), has('model-security-notices')]).toEqual([false, false, false]);
+  });
+
+  it('describes each extension chip to assistive technology, whatever the spelling of its name', async () => {
+    await show({ extensions: [' HMAC-Secret ', 'credBlob', 'thirdPartyPayment'] });
+    expect(wrapper!.findAll('[data-testid="extension-chip"]').map((chip) => chip.attributes('aria-label'))).toEqual([
+      ' HMAC-Secret : HMAC Secret: Derives a secret value per passkey, for example to encrypt data.',
+      'credBlob: Credential Blob: Allows storing small arbitrary payloads (up to 32 bytes) bound to a passkey upon creation.',
+      'thirdPartyPayment: FIDO2 / CTAP2 or vendor-specific authenticator extension.',
+    ]);
+    wrapper!.unmount();
+    await show({ extensions: [] });
+    expect(has('extensions')).toBe(false);
+  });
+
+  it('explains the disabled reset of a U2F-only key in its tooltip', async () => {
+    await show(u2fOnly);
+    expect(tooltipOf('action-reset')).toBe('Factory reset is unavailable because this is a U2F (CTAP1) only key.');
   });
 });

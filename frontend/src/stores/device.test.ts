@@ -162,6 +162,71 @@ describe('device store', () => {
     expect(device.deviceInfo?.mds).toEqual({ description: 'Model cb69481e-8ff7-4039-93ec-0a2729a154a8' });
   });
 
+  it('looks nothing up without information or an AAGUID', async () => {
+    const device = await startWith(statusWith(['a']), infoWith({ aaguid: '' }));
+    harness.backEnd.calls.length = 0;
+    await device.refreshMds();
+    device.deviceInfo = null;
+    await device.refreshMds();
+    expect(commandNames()).toEqual([]);
+  });
+
+  it('keeps a metadata answer away from a key selected meanwhile, and only logs a failed look-up', async () => {
+    const model = { description: 'Model of a', friendlyNames: {} };
+    const device = await startWith(statusWith(['a', 'b']), infoWith({ mds: model }));
+    let answer: (mds: unknown) => void = () => {};
+    harness.backEnd.handle('lookup_mds', () => new Promise((resolve) => (answer = resolve)));
+    const lookup = device.refreshMds();
+    await flushPromises();
+    harness.backEnd.handle('get_device_info', () => infoWith({ productName: 'Key b' }));
+    harness.backEnd.emit('device-status-changed', statusWith(['a', 'b'], 1));
+    await flushPromises();
+    answer({ description: 'Late model', friendlyNames: {} });
+    await lookup;
+    expect([device.deviceInfo?.productName, device.deviceInfo?.mds]).toEqual(['Key b', null]);
+    expect(device.nameForDevice(device.devices[0]!)).toBe('Model of a');
+
+    harness.backEnd.handle('lookup_mds', () => {
+      throw 'MDS_INVALID: x';
+    });
+    const before = device.deviceInfo;
+    await expect(device.refreshMds()).resolves.toBeUndefined();
+    expect(device.deviceInfo).toBe(before);
+    expect(device.error).toBeNull();
+    expect(harness.consoleError).toHaveBeenCalledWith('[DeviceStore] Failed to look up MDS:', 'MDS_INVALID: x');
+  });
+
+  it('forgets the model of a key whose look-up now finds nothing', async () => {
+    const device = await startWith(statusWith(['a']), infoWith({ mds: { description: 'Old model', friendlyNames: {} } }));
+    harness.backEnd.handle('lookup_mds', () => null);
+    await device.refreshMds();
+    expect(device.deviceInfo?.mds).toBeNull();
+    expect([device.displayName, device.nameForDevice(device.devices[0]!)]).toEqual(['Test Key', 'Key a']);
+  });
+
+  it('keeps the information while the reset wizard runs and the selection stays', async () => {
+    const device = await startWith(statusWith(['a']));
+    device.isResetting = true;
+    harness.backEnd.calls.length = 0;
+    harness.backEnd.emit('device-status-changed', statusWith(['a', 'b']));
+    await flushPromises();
+    expect(device.devices.map((key) => key.id)).toEqual(['a', 'b']);
+    expect(device.deviceInfo).not.toBeNull();
+    expect(commandNames()).toEqual([]);
+  });
+
+  it('keeps a message without a delay, and words a failure that is not a text', () => {
+    vi.useFakeTimers();
+    const device = useDeviceStore();
+    device.setError('PIN_REQUIRED: x', 0);
+    vi.advanceTimersByTime(60_000);
+    expect(device.error).toBe('PIN input is required for this operation.');
+    device.setError(new Error('plain failure'));
+    expect(device.error).toBe('plain failure');
+    device.setError(null);
+    expect(device.error).toBeNull();
+  });
+
   it('names keys by their model in the UI language, and by their product once unplugged', async () => {
     const model = { description: 'Soft Key Model', friendlyNames: { 'ja-JP': 'ソフトキー' } };
     const device = await startWith(statusWith(['a', 'b']), infoWith({ mds: model }));

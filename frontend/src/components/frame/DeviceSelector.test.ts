@@ -1,9 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { mount } from '@vue/test-utils';
+import { mount, type VueWrapper } from '@vue/test-utils';
 import { createPinia, setActivePinia, type Pinia } from 'pinia';
 import DeviceSelector from './DeviceSelector.vue';
 import { createAppI18n } from '../../i18n';
 import { vTooltip } from '../../tooltip/directive';
+import { tooltipTextOver } from '../../test-support/tooltip-text';
 import { infoWith, statusWith } from '../../test-support/device-fixtures';
 import { installFakeBackEnd, restoreWebViewTransport } from '../../bridge.fake';
 import { useDeviceStore } from '../../stores/device';
@@ -13,16 +14,22 @@ import { useKittingStore } from '../../stores/kitting';
 
 describe('key selector', () => {
   let pinia: Pinia;
+  let mounted: VueWrapper | undefined;
   beforeEach(() => {
     pinia = createPinia();
     setActivePinia(pinia);
   });
-  afterEach(() => setActivePinia(undefined));
+  afterEach(() => {
+    mounted?.unmount();
+    mounted = undefined;
+    setActivePinia(undefined);
+  });
 
   function mountSelector() {
     const status = statusWith(['a', 'b']);
     Object.assign(useDeviceStore(), { isConnected: true, devices: status.devices, selectedDeviceId: 'a' });
-    return mount(DeviceSelector, { global: { plugins: [pinia, createAppI18n('en')], directives: { tooltip: vTooltip } } });
+    mounted = mount(DeviceSelector, { attachTo: document.body, global: { plugins: [pinia, createAppI18n('en')], directives: { tooltip: vTooltip } } });
+    return mounted;
   }
 
   const busyFlags: [string, () => void][] = [
@@ -35,12 +42,16 @@ describe('key selector', () => {
     ['a console command', () => (useDevModeStore().isExecuting = true)],
     ['a bulk setup', () => (useKittingStore().phase = 'processing')],
   ];
-  it.each(busyFlags)('cannot be changed during %s', async (_, makeBusy) => {
+  it.each(busyFlags)('cannot be changed during %s, and says why', async (_, makeBusy) => {
     const selector = mountSelector();
-    expect(selector.get('select').attributes('disabled')).toBeUndefined();
+    const select = selector.get('select');
+    expect(select.attributes('disabled')).toBeUndefined();
+    expect(tooltipTextOver(select.element)).toBe('Select the key to manage (2 connected)');
     makeBusy();
     await selector.vm.$nextTick();
-    expect(selector.get('select').attributes('disabled')).toBeDefined();
+    expect(select.attributes('disabled')).toBeDefined();
+    expect(tooltipTextOver(select.element)).toBe('You cannot switch keys while communicating with a key');
+    expect(select.attributes('aria-label')).toBe('Select the key to manage (2 connected)');
   });
 
   it('labels keys by their model names once read, numbering a shared one', async () => {
