@@ -148,6 +148,7 @@ describe('key dashboard', () => {
     expect(text('key-title')).toBe('<img src=x onerror=alert(1)>');
     expect(text('record-notes')).toContain('<b>memo</b>');
     expect(wrapper!.get('[data-testid="key-picture"]').attributes('style')).toBeUndefined();
+    expect(wrapper!.get('[data-testid="key-picture"]').classes()).toContain('border-white/10');
     keyStore.currentKeyRecord = { ...keyStore.currentKeyRecord, colorTag: '#1E90FF' };
     await flushPromises();
     expect(wrapper!.get('[data-testid="key-picture"]').attributes('style')).toBe('background-color: #1E90FF18; border-color: #1E90FF60;');

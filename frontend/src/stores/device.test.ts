@@ -77,6 +77,25 @@ describe('device store', () => {
     expect(device.deviceInfo).not.toBeNull();
   });
 
+  it('fetches for an unchanged selection once its information is gone', async () => {
+    const device = await startWith(statusWith(['a']));
+    device.deviceInfo = null;
+    harness.backEnd.calls.length = 0;
+    harness.backEnd.emit('device-status-changed', statusWith(['a']));
+    await flushPromises();
+    expect(commandNames()).toEqual(['get_device_info']);
+    expect(device.deviceInfo).not.toBeNull();
+  });
+
+  it('follows the events once after a second start', async () => {
+    const device = await startWith(statusWith(['a']));
+    await device.initListener();
+    harness.backEnd.calls.length = 0;
+    harness.backEnd.emit('device-status-changed', statusWith(['b']));
+    await flushPromises();
+    expect(commandNames()).toEqual(['get_device_info']);
+  });
+
   it('empties the information and the error when the last key goes, without a command', async () => {
     vi.useFakeTimers();
     harness.backEnd.handle('get_device_status', () => statusWith(['a'])).handle('get_device_info', () => {

@@ -144,6 +144,13 @@ describe('model database dialog', () => {
     expect(wrapper!.emitted('close')).toHaveLength(1);
   });
 
+  it('stays open on a click beside its panel', async () => {
+    await open(stored);
+    const backdrop = wrapper!.get('[role="dialog"]').element.parentElement!;
+    backdrop.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    expect(wrapper!.emitted('close')).toBeUndefined();
+  });
+
   it('draws nothing while closed', async () => {
     backEnd.handle('get_mds_status', () => stored);
     wrapper = mount(MdsModal, { props: { isOpen: false }, global: { plugins: [pinia, createAppI18n('en')] } });
