@@ -125,7 +125,8 @@ describe('key dashboard', () => {
     };
     await show({ mds });
     expect(text('model-certification')).toBe('FIDO Certified Level 1');
-    expect(has('model-update-available')).toBe(true);
+    expect(tooltipOf('model-certification')).toBe("The model's highest certification level, as recorded in the FIDO Alliance model database.");
+    expect(tooltipOf('model-update-available')).toMatch(/^A firmware update has been published for this model\./);
     expect(wrapper!.findAll('[data-testid="model-security-notices"] li').map((item) => item.text())).toEqual([
       expect.stringMatching(/^A vulnerability .*bypassed has been reported\.Firmware version: 5Reported: 2024-05-01https:\/\/example.com\/a$/),
       'The FIDO Alliance has determined that this model should not be trusted.',
