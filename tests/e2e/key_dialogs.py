@@ -29,6 +29,12 @@ const dialog = element && element.closest('[role="dialog"]');
 return dialog ? dialog.dataset.testid : null;
 """
 
+SCROLL_DOWN_SCRIPT = """
+for (const element of document.querySelector(arguments[0]).querySelectorAll('*')) {
+  if (['auto', 'scroll'].includes(getComputedStyle(element).overflowY)) element.scrollTop = element.scrollHeight;
+}
+"""
+
 INPUT_VALUE_SCRIPT = "return document.querySelector(arguments[0]).value;"
 
 
@@ -92,11 +98,14 @@ def start_with_key(app, name, preset, product, version, **options):
     plug_and_wait(app, name, preset, product, version, **options)
 
 
-def check_at(test, app, test_id, name, size, language):
+def check_at(test, app, test_id, name, size, language, scrolled_down=False):
     """Lays the open dialog out at the window size in the language: nothing may be cut off or
-    drawn over something else; it is photographed."""
+    drawn over something else; it is photographed, with what scrolls in it scrolled to its end
+    when `scrolled_down`."""
     set_window(app, size)
     set_language(app, language)
+    if scrolled_down:
+        app.session.execute(SCROLL_DOWN_SCRIPT, selector(test_id))
     app.wait_for_transitions()
     if size != WINDOW_SIZES[0]:
         time.sleep(SCROLLBAR_FADE_SECONDS)
@@ -105,10 +114,10 @@ def check_at(test, app, test_id, name, size, language):
     shot(app, f"{name}-{language}-{size[0]}x{size[1]}")
 
 
-def check_everywhere(test, app, test_id, name):
+def check_everywhere(test, app, test_id, name, scrolled_down=False):
     """check_at at both window sizes in both languages. Ends at 1200x680 in English."""
     for size in WINDOW_SIZES:
         for language in LANGUAGES:
-            check_at(test, app, test_id, name, size, language)
+            check_at(test, app, test_id, name, size, language, scrolled_down)
     set_window(app, WINDOW_SIZES[0])
     set_language(app, "en")

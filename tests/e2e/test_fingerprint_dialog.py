@@ -14,6 +14,8 @@ from test_frame import click, selector, wait_gone, wait_shown
 from zevrin_e2e import App
 
 PIN = "1234"
+# Found nowhere else in the program's log, so that its absence there means something.
+WRONG_PIN = "q7zx"
 NAME = "Left thumb"
 # 21 bytes of UTF-8: more than the software key keeps, so the program keeps it.
 NEW_NAME = "左手の人差し指"
@@ -82,7 +84,7 @@ class FingerprintDialogTest(unittest.TestCase):
         open_dialog(app, "fingerprints", "bio-dialog")
         wait_shown(app, "bio-pin-prompt")
         wait_text(app, "bio-pin-retries", "Retries Left: 8")
-        type_into(app, "bio-pin", "0000")
+        type_into(app, "bio-pin", WRONG_PIN)
         check_everywhere(self, app, "bio-dialog", "bio-pin")
         press(app, ENTER)
         wait_text(app, "bio-alert", "Incorrect PIN. Please check your remaining retry attempts.")
@@ -151,6 +153,11 @@ class FingerprintDialogTest(unittest.TestCase):
             self.remove(app)
             click(app, "bio-close")
             wait_gone(app, "bio-dialog")
+
+            app.end_session()
+            log = app.app_log_text()
+            self.assertIn("[frontend] PIN authentication failed: PIN_INVALID: ", log, "the wrong PIN's code in the log")
+            self.assertNotIn(WRONG_PIN, log)
 
     def test_a_key_without_a_sensor_shows_the_unsupported_view(self):
         with App(self) as app:
