@@ -156,7 +156,8 @@ class FingerprintDialogTest(unittest.TestCase):
 
             app.end_session()
             log = app.app_log_text()
-            self.assertIn("[frontend] PIN authentication failed: PIN_INVALID: ", log, "the wrong PIN's code in the log")
+            self.assertRegex(log, r"\[frontend\] PIN authentication failed: .*0x31 CTAP2_ERR_PIN_INVALID\n",
+                             "the wrong PIN's code in the log")
             self.assertNotIn(WRONG_PIN, log)
 
     def test_a_key_without_a_sensor_shows_the_unsupported_view(self):

@@ -74,6 +74,7 @@ describe('BioManagementModal', () => {
 
   it('shows the retries at the prompt, in red with a warning from three down', async () => {
     await opened();
+    expect(document.activeElement).toBe(byTestId('bio-pin').element);
     expect(byTestId('bio-pin-retries').attributes('data-low')).toBe('true');
     expect(byTestId('bio-pin-retry-warning').exists()).toBe(true);
   });
@@ -162,11 +163,13 @@ describe('BioManagementModal', () => {
   it.each([
     ['start the enrolment', 'bio-add', 'bio-enrol-name', 'start_bio_enroll'],
     ['save a name', 'bio-row-edit', 'bio-name-field', 'set_fingerprint_name'],
-  ])('does not %s on the Enter that confirms an input method candidate', async (_name, opener, fieldId, command) => {
+  ])('takes the focus to the field to %s, whose Enter does not act while an input method confirms', async (_name, opener, fieldId, command) => {
     await unlocked();
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     await byTestId(opener).trigger('click');
+    await flushPromises();
     const field = byTestId(fieldId);
+    expect(document.activeElement).toBe(field.element);
     await field.trigger('compositionstart');
     await field.trigger('compositionend');
     await field.trigger('keydown', { key: 'Enter' });
