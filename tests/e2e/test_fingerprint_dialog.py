@@ -8,8 +8,8 @@ one size and language per sample."""
 import unittest
 
 from key_dialogs import (BACKSPACE, ENTER, LANGUAGES, WINDOW_SIZES, check_at, check_everywhere, open_dialog,
-                         open_dialog_of_a_disabled_action, press, set_first_pin, set_language, set_window, start_with_key,
-                         type_into, value_of, wait_text)
+                         open_dialog_of_a_disabled_action, press, set_first_pin, set_language, set_window,
+                         start_with_key, type_into, value_of, wait_text)
 from test_frame import click, selector, wait_gone, wait_shown
 from zevrin_e2e import App
 
@@ -35,7 +35,10 @@ TOO_LOW_TEXTS = {"ja": "指の位置が低すぎます。もう少し中央に�
 RECORD_ENROLMENT_SCRIPT = """
 const seen = window.__e2eEnrolment = { feedback: [], percent: [], prompt: [], events: [] };
 const note = (list, value) => { if (value && list[list.length - 1] !== value) list.push(value); };
-const read = (id, take) => { const element = document.querySelector(`[data-testid="${id}"]`); return element && take(element); };
+const read = (id, take) => {
+  const element = document.querySelector(`[data-testid="${id}"]`);
+  return element && take(element);
+};
 new MutationObserver(() => {
   note(seen.feedback, read('bio-enrol-feedback', (element) => element.innerText.trim()));
   note(seen.percent, read('bio-enrol-progress', (element) => element.getAttribute('aria-valuenow')));
@@ -104,7 +107,8 @@ class FingerprintDialogTest(unittest.TestCase):
         app.session.execute(RECORD_ENROLMENT_SCRIPT)
         click(app, "bio-enrol-start")
         for count, (size, language) in enumerate(WAITING_VIEWS, start=1):
-            app.wait_until(lambda: waits_for_finger(app) == count, f"the key to wait for finger {count}", HOLD_MS / 1000 + 5)
+            app.wait_until(lambda: waits_for_finger(app) == count, f"the key to wait for finger {count}",
+                           HOLD_MS / 1000 + 5)
             check_at(self, app, "bio-dialog", "bio-enrol-waiting", size, language)
             self.assertEqual(waits_for_finger(app), count, "the sensor took the finger before the photograph was done")
         set_window(app, WINDOW_SIZES[0])

@@ -123,7 +123,7 @@ qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& 
   if (given.contains("--bio-samples")) {
     if (!given.contains("--bio")) return qvd::fail("--bio-samples needs a sensor (--bio)");
     auto samples = parse_finger_samples(given["--bio-samples"]);
-    if (!samples) return qvd::fail("--bio-samples takes STATUS@MS items separated by commas: " + given["--bio-samples"]);
+    if (!samples) return qvd::fail("--bio-samples takes STATUS@MS items, comma-separated: " + given["--bio-samples"]);
     options.finger_samples = std::move(*samples);
   }
 
