@@ -5,7 +5,7 @@ in both languages."""
 import time
 
 from test_dashboard import choose_language_behind_dialog as set_language, set_size as set_window
-from test_frame import click, pass_first_start, selector, shot, wait_shown
+from test_frame import click, pass_first_start, selector, shot, wait_gone, wait_shown
 from zevrin_e2e.layout import layout_problems
 
 ENTER = "\ue007"
@@ -27,6 +27,12 @@ FRONT_DIALOG_SCRIPT = """
 const element = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
 const dialog = element && element.closest('[role="dialog"]');
 return dialog ? dialog.dataset.testid : null;
+"""
+
+SCROLL_DOWN_SCRIPT = """
+for (const element of document.querySelector(arguments[0]).querySelectorAll('*')) {
+  if (['auto', 'scroll'].includes(getComputedStyle(element).overflowY)) element.scrollTop = element.scrollHeight;
+}
 """
 
 INPUT_VALUE_SCRIPT = "return document.querySelector(arguments[0]).value;"
@@ -76,6 +82,15 @@ def plug_and_wait(app, name, preset, product, version, **options):
     app.wait_until(lambda: app.texts(selector("status-ctap-version"))[:1] == [version], f"{product} to be read")
 
 
+def set_first_pin(app, pin):
+    """Sets the key's first PIN in the PIN dialog, which another dialog has just opened."""
+    wait_shown(app, "pin-dialog")
+    type_into(app, "pin-new", pin)
+    type_into(app, "pin-confirm", pin)
+    press(app, ENTER)
+    wait_gone(app, "pin-dialog")
+
+
 def start_with_key(app, name, preset, product, version, **options):
     """Passes the first start, in English, and plugs one key."""
     pass_first_start(app)
@@ -83,18 +98,26 @@ def start_with_key(app, name, preset, product, version, **options):
     plug_and_wait(app, name, preset, product, version, **options)
 
 
-def check_everywhere(test, app, test_id, name):
-    """Lays the open dialog out at both window sizes in both languages: nothing may be cut off or
-    drawn over something else; each is photographed. Ends at 1200x680 in English."""
+def check_at(test, app, test_id, name, size, language, scrolled_down=False):
+    """Lays the open dialog out at the window size in the language: nothing may be cut off or
+    drawn over something else; it is photographed, with what scrolls in it scrolled to its end
+    when `scrolled_down`."""
+    set_window(app, size)
+    set_language(app, language)
+    if scrolled_down:
+        app.session.execute(SCROLL_DOWN_SCRIPT, selector(test_id))
+    app.wait_for_transitions()
+    if size != WINDOW_SIZES[0]:
+        time.sleep(SCROLLBAR_FADE_SECONDS)
+    where = f"of {name} at {size[0]}x{size[1]} in {language}"
+    test.assertEqual(layout_problems(app, [selector(test_id)]), [], f"layout problems {where}")
+    shot(app, f"{name}-{language}-{size[0]}x{size[1]}")
+
+
+def check_everywhere(test, app, test_id, name, scrolled_down=False):
+    """check_at at both window sizes in both languages. Ends at 1200x680 in English."""
     for size in WINDOW_SIZES:
-        set_window(app, size)
         for language in LANGUAGES:
-            set_language(app, language)
-            app.wait_for_transitions()
-            if size != WINDOW_SIZES[0]:
-                time.sleep(SCROLLBAR_FADE_SECONDS)
-            where = f"of {name} at {size[0]}x{size[1]} in {language}"
-            test.assertEqual(layout_problems(app, [selector(test_id)]), [], f"layout problems {where}")
-            shot(app, f"{name}-{language}-{size[0]}x{size[1]}")
+            check_at(test, app, test_id, name, size, language, scrolled_down)
     set_window(app, WINDOW_SIZES[0])
     set_language(app, "en")

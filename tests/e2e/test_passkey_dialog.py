@@ -5,8 +5,8 @@ key, whose dashboard button is disabled."""
 
 import unittest
 
-from key_dialogs import (ENTER, check_everywhere, open_dialog, open_dialog_of_a_disabled_action, press, start_with_key,
-                         type_into, wait_text)
+from key_dialogs import (ENTER, check_everywhere, open_dialog, open_dialog_of_a_disabled_action, press, set_first_pin,
+                         start_with_key, type_into, wait_text)
 from test_frame import click, selector, shot, wait_gone, wait_shown
 from zevrin_e2e import App
 
@@ -40,11 +40,7 @@ class PasskeyDialogTest(unittest.TestCase):
             check_everywhere(self, app, "passkey-dialog", "passkeys-pin-needed")
             click(app, "passkey-set-pin")
             wait_gone(app, "passkey-dialog", "the passkey dialog to make way for the PIN dialog")
-            wait_shown(app, "pin-dialog")
-            type_into(app, "pin-new", PIN)
-            type_into(app, "pin-confirm", PIN)
-            press(app, ENTER)
-            wait_gone(app, "pin-dialog")
+            set_first_pin(app, PIN)
 
             open_dialog(app, "passkeys", "passkey-dialog")
             wait_shown(app, "passkey-pin-view")

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     return kFailureStatus;
   }
   for (const softkey::ResidentCredential& passkey : options->passkeys) (*server)->key().add_resident_credential(passkey);
+  (*server)->key().script_finger_samples(options->finger_samples);
   std::printf("ready\n");
   std::fflush(stdout);
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <iterator>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "qvd/text.hpp"
 #include "softkey/ctap_status.hpp"
@@ -35,12 +37,35 @@ const std::map<std::string, std::set<std::uint8_t>>& bio_commands() {
   return table;
 }
 
-std::optional<std::uint16_t> parse_hex_id(std::string text) {
-  if (text.starts_with("0x") || text.starts_with("0X")) text.erase(0, 2);
-  std::uint16_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+template <class Number>
+std::optional<Number> parse_number(std::string_view text, int base) {
+  Number value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+std::optional<std::uint16_t> parse_hex_id(std::string text) {
+  if (text.starts_with("0x") || text.starts_with("0X")) text.erase(0, 2);
+  return parse_number<std::uint16_t>(text, 16);
+}
+
+// "STATUS@MS,...": what the sensor's next captures find, in order, each the sample status the
+// key reports (0 good, 2 too low, ...) and how long after the request the finger is read.
+std::optional<std::vector<softkey::FingerSample>> parse_finger_samples(std::string_view text) {
+  std::vector<softkey::FingerSample> samples;
+  while (true) {
+    const std::string_view item = text.substr(0, text.find(','));
+    const std::size_t at = item.find('@');
+    if (at == std::string_view::npos) return std::nullopt;
+    const auto status = parse_number<std::uint8_t>(item.substr(0, at), 10);
+    const auto after_ms = parse_number<std::uint32_t>(item.substr(at + 1), 10);
+    if (!status || !after_ms) return std::nullopt;
+    samples.push_back(
+        {.touched = true, .status = *status, .after = std::chrono::milliseconds(*after_ms), .remaining = std::nullopt});
+    if (item.size() == text.size()) return samples;
+    text.remove_prefix(item.size() + 1);
+  }
 }
 
 // The name becomes two file names in the folder, so it may not leave the folder or hide.
@@ -59,14 +84,15 @@ bool is_plain_name(const std::string& name) {
 const char* const kUsageText =
     "usage: zevrin-softkey --dir FOLDER --name NAME [--preset ctap21|ctap21-pre|ctap20|u2f-only]\n"
     "                      [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT]\n"
-    "                      [--pin TEXT] [--bio standard|preview|both] [--passkeys FILE]\n";
+    "                      [--pin TEXT] [--bio standard|preview|both] [--bio-samples STATUS@MS,...]\n"
+    "                      [--passkeys FILE]\n";
 
 qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& arguments) {
   std::map<std::string, std::string> given;
   for (std::size_t i = 0; i < arguments.size(); i += 2) {
     const std::string& option = arguments[i];
-    static const char* const known[] = {"--dir", "--name",   "--preset", "--product", "--vid",
-                                        "--pid", "--serial", "--pin",    "--bio",     "--passkeys"};
+    static const char* const known[] = {"--dir",    "--name", "--preset", "--product",     "--vid",     "--pid",
+                                        "--serial", "--pin",  "--bio",    "--bio-samples", "--passkeys"};
     if (std::find(std::begin(known), std::end(known), option) == std::end(known)) {
       return qvd::fail("unknown option " + option);
     }
@@ -93,6 +119,12 @@ qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& 
     const auto commands = bio_commands().find(given["--bio"]);
     if (commands == bio_commands().end()) return qvd::fail("--bio takes standard, preview or both: " + given["--bio"]);
     options.key = options.key.with_bio_enrollment(commands->second);
+  }
+  if (given.contains("--bio-samples")) {
+    if (!given.contains("--bio")) return qvd::fail("--bio-samples needs a sensor (--bio)");
+    auto samples = parse_finger_samples(given["--bio-samples"]);
+    if (!samples) return qvd::fail("--bio-samples takes STATUS@MS items, comma-separated: " + given["--bio-samples"]);
+    options.finger_samples = std::move(*samples);
   }
 
   // The HID layer hands on product and serial strings as UTF-8, as hidapi's back end does.

@@ -24,7 +24,7 @@ describe('BioManagementModal', () => {
     harness = await keyDialogHarness(keyModel({ pin, retries: 3 }), info);
     harness.backEnd
       .handle('list_fingerprints', () => [{ templateId: '0a01', friendlyName: markupName }])
-      .handle('get_bio_sensor_info', () => ({ fingerprintKind: 'touch', maxCaptureSamples: 4, maxNameLength: 0 }))
+      .handle('set_fingerprint_name', () => null)
       .handle('start_bio_enroll', () => new Promise((resolve, reject) => (settleEnrolment = { resolve, reject })))
       .handle('cancel_bio_enroll', () => null);
     wrapper = harness.mount(BioManagementModal);
@@ -35,8 +35,9 @@ describe('BioManagementModal', () => {
   const byTestId = (id: string) => wrapper.find(`[data-testid="${id}"]`);
   const view = () => wrapper.find('[data-view]').attributes('data-view');
 
-  async function unlocked() {
+  async function unlocked(sensor: () => unknown = () => ({ fingerprintKind: 'touch', maxCaptureSamples: 4, maxNameLength: 0 })) {
     await opened();
+    harness!.backEnd.handle('get_bio_sensor_info', sensor);
     await byTestId('bio-pin').setValue('1234');
     await byTestId('bio-pin-prompt').trigger('submit');
     await flushPromises();
@@ -73,8 +74,33 @@ describe('BioManagementModal', () => {
 
   it('shows the retries at the prompt, in red with a warning from three down', async () => {
     await opened();
+    expect(document.activeElement).toBe(byTestId('bio-pin').element);
     expect(byTestId('bio-pin-retries').attributes('data-low')).toBe('true');
     expect(byTestId('bio-pin-retry-warning').exists()).toBe(true);
+  });
+
+  it('takes the PIN only once one is typed', async () => {
+    await opened();
+    const unlockDisabled = () => byTestId('bio-unlock').attributes('disabled') !== undefined;
+    expect(unlockDisabled()).toBe(true);
+    await byTestId('bio-pin').setValue('1');
+    expect(unlockDisabled()).toBe(false);
+  });
+
+  // The sensor line: its kind, the samples an enrolment takes, and whether
+  // the names stay on this computer; a sensor that cannot be read is standard.
+  it.each([
+    [{ fingerprintKind: 'touch', maxCaptureSamples: 5, maxNameLength: 0 }, ['Touch', 'Touches Required: 5', true]],
+    [{ fingerprintKind: 'swipe', maxCaptureSamples: 3, maxNameLength: 15 }, ['Swipe', 'Touches Required: 3', false]],
+    [{ fingerprintKind: 'unknown', maxCaptureSamples: 4, maxNameLength: 15 }, ['Standard', 'Touches Required: 4', false]],
+    ['0x01 CTAP1_ERR_INVALID_COMMAND', ['Standard', 'Touches Required: ?', false]],
+  ])('describes the sensor %j as %j', async (sensor, [kind, touches, namesHere]) => {
+    await unlocked(() => {
+      if (typeof sensor === 'string') throw sensor;
+      return sensor;
+    });
+    expect([byTestId('bio-sensor-kind').text(), byTestId('bio-required-touches').text()]).toEqual([kind, touches]);
+    expect(byTestId('bio-local-names').exists()).toBe(namesHere);
   });
 
   it('lists the fingerprints behind the PIN, names as text', async () => {
@@ -134,18 +160,23 @@ describe('BioManagementModal', () => {
     expect(wrapper.emitted('close')).toHaveLength(1);
   });
 
-  it('does not start on the Enter that confirms an input method candidate', async () => {
+  it.each([
+    ['start the enrolment', 'bio-add', 'bio-enrol-name', 'start_bio_enroll'],
+    ['save a name', 'bio-row-edit', 'bio-name-field', 'set_fingerprint_name'],
+  ])('takes the focus to the field to %s, whose Enter does not act while an input method confirms', async (_name, opener, fieldId, command) => {
     await unlocked();
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
-    await byTestId('bio-add').trigger('click');
-    const field = byTestId('bio-enrol-name');
+    await byTestId(opener).trigger('click');
+    await flushPromises();
+    const field = byTestId(fieldId);
+    expect(document.activeElement).toBe(field.element);
     await field.trigger('compositionstart');
     await field.trigger('compositionend');
     await field.trigger('keydown', { key: 'Enter' });
-    expect(harness!.commandNames()).not.toContain('start_bio_enroll');
+    expect(harness!.commandNames()).not.toContain(command);
     vi.advanceTimersByTime(100);
     await field.trigger('keydown', { key: 'Enter' });
-    expect(harness!.commandNames()).toContain('start_bio_enroll');
+    expect(harness!.commandNames()).toContain(command);
   });
 
   it('steps back with Escape: out of a rename first, then out of the dialog', async () => {

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { flushPromises } from '@vue/test-utils';
 import { useFeedbackAlert } from '../../../alerts/useFeedbackAlert';
 import { createAppI18n } from '../../../i18n';
 import type { BioSensorInfo, FingerprintEntry } from '../../../api/fingerprint-types';
@@ -8,6 +9,13 @@ const thumb: FingerprintEntry = { templateId: '0a01', friendlyName: 'Thumb' };
 const index: FingerprintEntry = { templateId: '0a02', friendlyName: '指紋 2' };
 const sensor: BioSensorInfo = { fingerprintKind: 'touch', maxCaptureSamples: 4, maxNameLength: 0 };
 const wrongPin = 'PIN_INVALID: PINが正しくありません。';
+
+// A store answer that waits until the test gives it.
+function heldAnswer() {
+  let settle = { resolve: (_value?: unknown) => {}, reject: (_failure: unknown) => {} };
+  const answer = vi.fn(() => new Promise<never>((resolve, reject) => (settle = { resolve: resolve as never, reject })));
+  return { answer, resolve: (value?: unknown) => settle.resolve(value), reject: (failure: unknown) => settle.reject(failure) };
+}
 
 function fakeStore(overrides: Partial<FingerprintListStore> = {}) {
   return {
@@ -113,5 +121,38 @@ describe('fingerprint list', () => {
     expect(console.error).toHaveBeenCalledWith('Failed to remove fingerprint:', wrongPin);
     expect(store.listFingerprints).toHaveBeenCalledTimes(1);
     expect([list.removalTarget.value, alert.type]).toEqual([thumb, 'error']);
+  });
+
+  it('keeps the list shown when a reload fails, and reads the retries again', async () => {
+    const { store, alert, list } = await unlocked();
+    vi.mocked(store.listFingerprints).mockRejectedValueOnce(wrongPin);
+    await list.load();
+    expect([list.unlocked.value, list.fingerprints.value, alert.type]).toEqual([true, [thumb, index], 'error']);
+    expect(store.refreshPinRetries).toHaveBeenCalledTimes(1);
+  });
+
+  // The dialog closed and opened again while a request was under way: its
+  // late answer belongs to the earlier opening.
+  type List = ReturnType<typeof useFingerprintList>;
+  it.each([
+    ['the list', 'listFingerprints', (list: List) => list.unlock(), true],
+    ['a wrong PIN', 'listFingerprints', (list: List) => list.unlock(), false],
+    ['a rename', 'setFingerprintName', async (list: List) => (await list.unlock(), list.startEditing(thumb), list.saveName()), true],
+    ['a removal', 'removeFingerprint', async (list: List) => (await list.unlock(), list.askRemoval(thumb), list.confirmRemoval()), true],
+  ] as const)('opens afresh although %s is answered after the dialog opened again', async (_name, action, request, succeeds) => {
+    const held = heldAnswer();
+    const store = fakeStore({ [action]: held.answer });
+    const alert = useFeedbackAlert();
+    const list = useFingerprintList(store, alert);
+    list.pin.value = '1234';
+    const pending = request(list);
+    await flushPromises();
+    list.reset();
+    if (succeeds) held.resolve([thumb]);
+    else held.reject(wrongPin);
+    await pending;
+    expect([list.unlocked.value, list.fingerprints.value, list.sensorInfo.value, list.loading.value]).toEqual([false, [], null, false]);
+    expect([list.savingName.value, list.removing.value, alert.message]).toEqual([false, false, null]);
+    expect(store.refreshPinRetries).not.toHaveBeenCalled();
   });
 });

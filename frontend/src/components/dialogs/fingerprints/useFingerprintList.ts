@@ -26,8 +26,12 @@ export function useFingerprintList(device: FingerprintListStore, alert: Feedback
   const savingName = ref(false);
   const removalTarget = ref<FingerprintEntry | null>(null);
   const removing = ref(false);
+  // Each opening of the dialog begins a new run; an answer to a request of an
+  // earlier run (the dialog closed while it was under way) changes nothing.
+  let run = 0;
 
   function reset(): void {
+    run++;
     pin.value = '';
     unlocked.value = false;
     loading.value = false;
@@ -41,30 +45,35 @@ export function useFingerprintList(device: FingerprintListStore, alert: Feedback
   }
 
   // The sensor's details are optional: without them the list still works.
-  async function loadSensorInfo(): Promise<void> {
+  async function loadSensorInfo(thisRun: number): Promise<void> {
+    let info: BioSensorInfo | null = null;
     try {
-      sensorInfo.value = await device.getBioSensorInfo();
+      info = await device.getBioSensorInfo();
     } catch (failure) {
       console.warn('[Bio] Optional bio sensor info fetch skipped:', failure);
-      sensorInfo.value = null;
     }
+    if (thisRun === run) sensorInfo.value = info;
   }
 
   // A reload after a success keeps that success on show.
   async function load(keepMessage = false): Promise<void> {
+    const thisRun = run;
     loading.value = true;
     if (!keepMessage) alert.clear();
     try {
-      fingerprints.value = await device.listFingerprints(pin.value);
+      const listed = await device.listFingerprints(pin.value);
+      if (thisRun !== run) return;
+      fingerprints.value = listed;
       unlocked.value = true;
-      await loadSensorInfo();
+      await loadSensorInfo(thisRun);
     } catch (failure) {
       console.error('PIN authentication failed:', failure);
+      if (thisRun !== run) return;
       alert.showError(failure);
       // The prompt shows the retries the wrong PIN left.
       await device.refreshPinRetries();
     } finally {
-      loading.value = false;
+      if (thisRun === run) loading.value = false;
     }
   }
 
@@ -91,10 +100,12 @@ export function useFingerprintList(device: FingerprintListStore, alert: Feedback
     const templateId = editingId.value;
     const name = editedName.value.trim();
     if (templateId === null || name === '') return;
+    const thisRun = run;
     savingName.value = true;
     alert.clear();
     try {
       await device.setFingerprintName(templateId, name, pin.value);
+      if (thisRun !== run) return;
       fingerprints.value = fingerprints.value.map((entry) =>
         entry.templateId === templateId ? { ...entry, friendlyName: name } : entry,
       );
@@ -102,9 +113,9 @@ export function useFingerprintList(device: FingerprintListStore, alert: Feedback
       alert.showSuccess(name);
     } catch (failure) {
       console.error('Failed to rename fingerprint:', failure);
-      alert.showError(failure);
+      if (thisRun === run) alert.showError(failure);
     } finally {
-      savingName.value = false;
+      if (thisRun === run) savingName.value = false;
     }
   }
 
@@ -120,18 +131,20 @@ export function useFingerprintList(device: FingerprintListStore, alert: Feedback
   async function confirmRemoval(): Promise<void> {
     const target = removalTarget.value;
     if (target === null) return;
+    const thisRun = run;
     removing.value = true;
     alert.clear();
     try {
       await device.removeFingerprint(target.templateId, pin.value);
+      if (thisRun !== run) return;
       removalTarget.value = null;
       alert.showSuccess(target.friendlyName);
       await load(true);
     } catch (failure) {
       console.error('Failed to remove fingerprint:', failure);
-      alert.showError(failure);
+      if (thisRun === run) alert.showError(failure);
     } finally {
-      removing.value = false;
+      if (thisRun === run) removing.value = false;
     }
   }
 

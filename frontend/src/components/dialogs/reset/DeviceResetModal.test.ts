@@ -62,6 +62,7 @@ describe('DeviceResetModal', () => {
     await consentAndStart();
     expect(wrapper.find('[data-step]').attributes('data-step')).toBe('waitingForUnplug');
     expect(byTestId('dialog-close-cross').exists()).toBe(false);
+    expect(wrapper.findAll('footer button').map((button) => button.attributes('data-testid'))).toEqual(['reset-abort']);
     harness.backEnd.emit('reset-progress', { step: 'waitingForInsert', message: '', targetDeviceName: '<b>Soft Key</b>' });
     await flushPromises();
     expect(byTestId('reset-target-name').text()).toBe('<b>Soft Key</b>');
@@ -94,6 +95,7 @@ describe('DeviceResetModal', () => {
     await byTestId('reset-retry').trigger('click');
     await flushPromises();
     expect(harness.commandNames().filter((name) => name === 'start_reset_wizard')).toHaveLength(2);
+    expect(wrapper.find('[data-step]').attributes('data-step')).toBe('waitingForUnplug');
   });
 
   it('after a cancel keeps the start disabled until the cancelled command has returned', async () => {

@@ -87,6 +87,17 @@ describe('reset wizard', () => {
     expect([wizard.step.value, wizard.running.value]).toEqual(['success', false]);
   });
 
+  it.each([
+    ['null', { targetDeviceName: null }],
+    ['empty', { targetDeviceName: '' }],
+    ['left out', {}],
+  ])('keeps the key name shown when an event names it %s', async (_name, naming) => {
+    const { wizard } = await started();
+    backEnd.emit('reset-progress', { step: 'waitingForInsert', message: '', targetDeviceName: 'Soft Key' });
+    backEnd.emit('reset-progress', { step: 'waitingForTouch', message: '', ...naming });
+    expect([wizard.step.value, wizard.targetName.value]).toEqual(['waitingForTouch', 'Soft Key']);
+  });
+
   it('shows a failure with its text; only the several-keys text is translated', async () => {
     const { wizard, fail, running } = await started();
     backEnd.emit('reset-progress', { step: 'error', message: unplugTimeout, targetDeviceName: null });
