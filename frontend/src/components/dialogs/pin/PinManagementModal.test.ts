@@ -117,6 +117,25 @@ describe('PIN dialog', () => {
     expect(wrapper.emitted('close')).toHaveLength(1);
   });
 
+  it('neither shows nor acts on an answer that comes after it was closed and opened again', async () => {
+    let answer: (value: unknown) => void = () => {};
+    await openFor(keyModel());
+    harness.backEnd.handle('set_pin', () => new Promise((resolve) => (answer = resolve)));
+    await type({ 'pin-new': '2468', 'pin-confirm': '2468' });
+    await wrapper.find('form').trigger('submit');
+    await flushPromises();
+    await byTestId('dialog-close-cross').trigger('click');
+    await wrapper.setProps({ isOpen: false });
+    await wrapper.setProps({ isOpen: true });
+    vi.useFakeTimers();
+    answer(null);
+    await flushPromises();
+    vi.advanceTimersByTime(2_000);
+    expect(byTestId('pin-alert').exists() && byTestId('pin-alert').text()).toBeFalsy();
+    expect(wrapper.emitted('close')).toHaveLength(1);
+    expect(submitButton().textContent?.trim()).toBe('Set PIN');
+  });
+
   it('shows no counter and no warning for a key that does not tell its retries', async () => {
     harness = await keyDialogHarness(keyModel({ pin: '1234' }));
     harness.backEnd.handle('get_pin_retries', () => null);
