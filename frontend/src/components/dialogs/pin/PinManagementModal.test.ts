@@ -22,6 +22,17 @@ async function type(fields: Record<string, string>) {
   for (const [testId, value] of Object.entries(fields)) await byTestId(testId).setValue(value);
 }
 
+// Sets a first PIN whose answer the test gives when it likes.
+async function setPinAwaitingTheKey(): Promise<(value: unknown) => void> {
+  let answer: (value: unknown) => void = () => {};
+  await openFor(keyModel());
+  harness.backEnd.handle('set_pin', () => new Promise((resolve) => (answer = resolve)));
+  await type({ 'pin-new': '2468', 'pin-confirm': '2468' });
+  await wrapper.find('form').trigger('submit');
+  await flushPromises();
+  return (value) => answer(value);
+}
+
 describe('PIN dialog', () => {
   it.each([
     [{ 'pin-new': '123', 'pin-confirm': '' }, 'PIN must be at least 4 characters.', true],
@@ -88,12 +99,7 @@ describe('PIN dialog', () => {
   });
 
   it('holds both buttons while the key works, and still closes from its cross', async () => {
-    let answer: (value: unknown) => void = () => {};
-    await openFor(keyModel());
-    harness.backEnd.handle('set_pin', () => new Promise((resolve) => (answer = resolve)));
-    await type({ 'pin-new': '2468', 'pin-confirm': '2468' });
-    await wrapper.find('form').trigger('submit');
-    await flushPromises();
+    const answer = await setPinAwaitingTheKey();
     expect(submitButton().disabled).toBe(true);
     expect(submitButton().textContent?.trim()).toBe('Processing...');
     expect((byTestId('pin-cancel').element as HTMLButtonElement).disabled).toBe(true);
@@ -118,12 +124,7 @@ describe('PIN dialog', () => {
   });
 
   it('neither shows nor acts on an answer that comes after it was closed and opened again', async () => {
-    let answer: (value: unknown) => void = () => {};
-    await openFor(keyModel());
-    harness.backEnd.handle('set_pin', () => new Promise((resolve) => (answer = resolve)));
-    await type({ 'pin-new': '2468', 'pin-confirm': '2468' });
-    await wrapper.find('form').trigger('submit');
-    await flushPromises();
+    const answer = await setPinAwaitingTheKey();
     await byTestId('dialog-close-cross').trigger('click');
     await wrapper.setProps({ isOpen: false });
     await wrapper.setProps({ isOpen: true });
