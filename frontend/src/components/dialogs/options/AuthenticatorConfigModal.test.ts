@@ -27,15 +27,27 @@ async function submit(testId: string) {
 
 describe('option dialog: minimum PIN length', () => {
   it.each([
-    [4, 6, false],
-    [6, 7, false],
-    [62, 63, false],
-    [63, 63, true],
-  ])('a key with minimum %i is proposed %i, submit disabled: %s', async (minimum, proposed, disabled) => {
+    [4, 6, false, ['5', '5']],
+    [6, 7, false, ['7', '7']],
+    [62, 63, false, ['63', '63']],
+    [63, 63, true, ['63', '64']],
+  ])('a key with minimum %i is proposed %i, submit disabled: %s', async (minimum, proposed, disabled, lowest) => {
     await openFor(keyModel({ pin: '1234', minPinLength: minimum }));
     expect(proposal()).toBe(proposed);
+    expect([byTestId('config-min-range').attributes('min'), byTestId('config-min-number').attributes('min')]).toEqual(lowest);
     await byTestId('config-min-pin').setValue('1234');
     expect(isDisabled('config-min-submit')).toBe(disabled);
+  });
+
+  it('keeps a proposal that is still above a minimum raised elsewhere', async () => {
+    const key = keyModel({ pin: '1234' });
+    await openFor(key);
+    await byTestId('config-min-number').setValue('12');
+    key.minPinLength = 8;
+    await harness.device.fetchDeviceInfo();
+    await flushPromises();
+    expect(byTestId('config-current-min').text()).toBe('8 characters');
+    expect(proposal()).toBe(12);
   });
 
   it('proposes 6 for a key that does not report its minimum', async () => {
@@ -77,14 +89,50 @@ describe('option dialog: minimum PIN length', () => {
     expect(sent('set_min_pin_length')).toEqual([]);
   });
 
-  it('shows a wrong PIN mapped and logs it', async () => {
+});
+
+describe('option dialog: every tab', () => {
+  it.each([
+    ['minPinLength', 'config-min', 'setMinPinLength failed:'],
+    ['forceChangePin', 'config-force', 'forceChangePin failed:'],
+    ['alwaysUv', 'config-uv', 'toggleAlwaysUv failed:'],
+  ])('the %s tab shows a wrong PIN mapped, logs it and shows the retries read again', async (tab, prefix, logLine) => {
     const key = keyModel({ pin: '1234', retries: 5 });
     await openFor(key);
-    await byTestId('config-min-pin').setValue('0000');
-    await submit('config-min-submit');
+    await byTestId(`config-tab-button-${tab}`).trigger('click');
+    await byTestId(`${prefix}-pin`).setValue('0000');
+    await submit(`${prefix}-submit`);
     expect(byTestId('config-alert').text()).toBe('Incorrect PIN. Please check your remaining retry attempts.');
-    expect(harness.consoleError).toHaveBeenCalledWith('setMinPinLength failed:', expect.stringContaining('0x31'));
+    expect(harness.consoleError).toHaveBeenCalledWith(logLine, expect.stringContaining('0x31'));
     expect(harness.device.deviceInfo?.pinRetries).toBe(4);
+    expect((byTestId(`${prefix}-pin`).element as HTMLInputElement).value).toBe('0000');
+  });
+
+  // Sent through the form itself: Enter and a disabled button never get this far.
+  it.each([
+    ['minPinLength', 'a key with a PIN and none typed', keyModel({ pin: '1234' }), {}, 'PIN input is required for this operation.'],
+    ['forceChangePin', 'a key with a PIN and none typed', keyModel({ pin: '1234' }), {}, 'PIN input is required for this operation.'],
+    ['forceChangePin', 'a short new PIN', keyModel(), { 'config-force-new-pin': '12' }, 'Use 4 or more characters.'],
+    ['forceChangePin', 'a new PIN over 63 bytes', keyModel(), { 'config-force-new-pin': 'あ'.repeat(22) }, 'The PIN is too long.'],
+    [
+      'forceChangePin',
+      'a differing confirmation',
+      keyModel(),
+      { 'config-force-new-pin': '123456', 'config-force-confirm-pin': '1234567' },
+      'The two entries do not match.',
+    ],
+    ['forceChangePin', 'nothing typed on a key without a PIN', keyModel(), {}, ''],
+    ['alwaysUv', 'a key with a PIN and none typed', keyModel({ pin: '1234' }), {}, 'PIN input is required for this operation.'],
+    ['alwaysUv', 'a key without a PIN', keyModel(), {}, 'PIN input is required for this operation.'],
+  ])('the %s tab refuses %s without asking the key', async (tab, _case, key, typed, message) => {
+    await openFor(key);
+    await byTestId(`config-tab-button-${tab}`).trigger('click');
+    for (const [testId, value] of Object.entries(typed)) await byTestId(testId).setValue(value);
+    await wrapper.get(`[data-testid="config-tab-${tab}"] form`).trigger('submit');
+    await flushPromises();
+    expect(byTestId('config-alert').text()).toBe(message);
+    const changes = ['set_pin', 'set_min_pin_length', 'force_change_pin', 'toggle_always_uv'];
+    expect(harness.commandNames().filter((name) => changes.includes(name))).toEqual([]);
   });
 });
 
@@ -145,13 +193,18 @@ describe('option dialog: always-UV', () => {
     const key = keyModel({ pin: '1234' });
     await openFor(key);
     await byTestId('config-tab-button-alwaysUv').trigger('click');
-    const badges: string[] = [byTestId('config-uv-status').text()];
+    const badge = () => [byTestId('config-uv-status').text(), byTestId('config-uv-status').attributes('data-tone')];
+    const badges = [badge()];
     for (let round = 0; round < 2; round++) {
       await byTestId('config-uv-pin').setValue('1234');
       await submit('config-uv-submit');
-      badges.push(byTestId('config-uv-status').text());
+      badges.push(badge());
     }
-    expect(badges).toEqual(['Disabled (Relying Party Request)', 'Enabled (Always Enforced)', 'Disabled (Relying Party Request)']);
+    expect(badges).toEqual([
+      ['Disabled (Relying Party Request)', 'neutral'],
+      ['Enabled (Always Enforced)', 'positive'],
+      ['Disabled (Relying Party Request)', 'neutral'],
+    ]);
     expect(byTestId('config-alert').text()).toBe('Successfully updated Always UV setting.');
   });
 
@@ -194,14 +247,20 @@ describe('option dialog as a whole', () => {
     expect(isDisabled('config-close')).toBe(false);
   });
 
-  it('starts each opening on the first tab with its fields empty', async () => {
+  it('starts each opening on the first tab with its fields empty, no message and a fresh proposal', async () => {
     await openFor(keyModel({ pin: '1234' }));
+    await byTestId('config-min-number').setValue('20');
     await byTestId('config-tab-button-alwaysUv').trigger('click');
+    await byTestId('config-uv-pin').setValue('0000');
+    await submit('config-uv-submit');
     await byTestId('config-uv-pin').setValue('1234');
+    expect(byTestId('config-alert').text()).not.toBe('');
     await wrapper.setProps({ isOpen: false });
     await wrapper.setProps({ isOpen: true });
     await flushPromises();
     expect(byTestId('config-tab-button-minPinLength').attributes('aria-selected')).toBe('true');
     expect((byTestId('config-uv-pin').element as HTMLInputElement).value).toBe('');
+    expect(byTestId('config-alert').text()).toBe('');
+    expect(proposal()).toBe(6);
   });
 });

@@ -42,6 +42,16 @@ describe('passkey dialog', () => {
     expect(view()).toBe(shown);
   });
 
+  it('puts the focus in the PIN field, and refuses an empty PIN without asking the key', async () => {
+    await openFor(keyModel({ pin: '1234', passkeys: twoPasskeys() }));
+    expect(document.activeElement).toBe(byTestId('passkey-pin').element);
+    expect((byTestId('passkey-unlock').element as HTMLButtonElement).disabled).toBe(true);
+    await unlock('');
+    expect(byTestId('passkey-alert').text()).toBe('Enter Security Key PIN');
+    expect(harness.commandNames()).not.toContain('list_passkeys');
+    expect(view()).toBe('pin');
+  });
+
   it('names the unsupported key by its product name', async () => {
     await openFor(keyModel(), { supportsCredMgmt: false, productName: '<b>Desk</b> Key' });
     expect(byTestId('passkey-unsupported').text()).toContain("The connected security key '<b>Desk</b> Key' does not support");
@@ -142,6 +152,53 @@ describe('passkey dialog', () => {
     expect(byTestId('passkey-confirm').exists()).toBe(true);
     expect(byTestId('passkey-alert').text()).toContain('Operation not allowed by the security key');
     expect(cardTexts('passkey-rp')).toHaveLength(2);
+    expect(harness.consoleError).toHaveBeenCalledWith('Failed to delete passkey:', expect.stringContaining('0x30'));
+  });
+
+  it('asks to confirm one passkey at a time, and cancelling deletes nothing', async () => {
+    await openFor(keyModel({ pin: '1234', passkeys: twoPasskeys() }));
+    await unlock('1234');
+    const deleteButtons = wrapper.findAll('[data-testid="passkey-delete"]');
+    const confirming = () =>
+      wrapper.findAll('[data-testid="passkey-card"]').filter((card) => card.find('[data-testid="passkey-confirm"]').exists());
+    await deleteButtons[0]!.trigger('click');
+    await deleteButtons[1]!.trigger('click');
+    expect(confirming().map((card) => card.attributes('data-credential-id'))).toEqual(['bb02']);
+    await byTestId('passkey-confirm-cancel').trigger('click');
+    expect(confirming()).toEqual([]);
+    expect(harness.commandNames()).not.toContain('delete_passkey');
+  });
+
+  it('reloads with the PIN typed once, shows it is loading, and closes at any time', async () => {
+    const key = keyModel({ pin: '1234', passkeys: twoPasskeys() });
+    await openFor(key);
+    await unlock('1234');
+    let answer: (value: unknown) => void = () => {};
+    harness.backEnd.handle('list_passkeys', () => new Promise((resolve) => (answer = resolve)));
+    await byTestId('passkey-reload').trigger('click');
+    await flushPromises();
+    expect(harness.backEnd.calls.filter((call) => call.cmd === 'list_passkeys').at(-1)?.args).toEqual({ pin: '1234' });
+    expect((byTestId('passkey-reload').element as HTMLButtonElement).disabled).toBe(true);
+    expect(byTestId('passkey-loading').text()).toBe('Loading...');
+    await byTestId('dialog-close-cross').trigger('click');
+    await byTestId('passkey-close').trigger('click');
+    expect(wrapper.emitted('close')).toHaveLength(2);
+    answer([twoPasskeys()[0]]);
+    await flushPromises();
+    expect(cardTexts('passkey-rp')).toEqual(['GitHub']);
+  });
+
+  it('drops a list that arrives for an earlier opening', async () => {
+    await openFor(keyModel({ pin: '1234', passkeys: twoPasskeys() }));
+    let answer: (value: unknown) => void = () => {};
+    harness.backEnd.handle('list_passkeys', () => new Promise((resolve) => (answer = resolve)));
+    await unlock('1234');
+    await wrapper.setProps({ isOpen: false });
+    await wrapper.setProps({ isOpen: true });
+    answer(twoPasskeys());
+    await flushPromises();
+    expect(view()).toBe('pin');
+    expect((byTestId('passkey-unlock').element as HTMLButtonElement).textContent?.trim()).toBe('Unlock & Load Passkeys');
   });
 
   it('marks an id copied for two seconds', async () => {

@@ -37,6 +37,9 @@ export function usePasskeySession(alert: FeedbackAlertState) {
   const device = useDeviceStore();
   const state = reactive(freshState());
   let copiedTimer: ReturnType<typeof setTimeout> | null = null;
+  // Counts the openings: an answer to an earlier one (its PIN, perhaps
+  // another key) must not fill the state the new opening has just reset.
+  let opening = 0;
 
   function cancelCopiedMark(): void {
     if (copiedTimer !== null) clearTimeout(copiedTimer);
@@ -44,46 +47,59 @@ export function usePasskeySession(alert: FeedbackAlertState) {
   }
 
   function reset(): void {
+    opening += 1;
     cancelCopiedMark();
     Object.assign(state, freshState());
     alert.clear();
   }
 
+  function isCurrentOpening(): () => boolean {
+    const started = opening;
+    return () => started === opening;
+  }
+
   // A failed load leaves what was there: the typed PIN, or the earlier list.
   async function load(): Promise<void> {
     const pin = state.pin;
+    const current = isCurrentOpening();
     state.loading = true;
     alert.clear();
     try {
-      state.entries = await device.listPasskeys(pin);
+      const entries = await device.listPasskeys(pin);
+      if (!current()) return;
+      state.entries = entries;
       state.loaded = true;
       try {
-        state.metadata = await device.getPasskeyMetadata(pin);
+        const metadata = await device.getPasskeyMetadata(pin);
+        if (current()) state.metadata = metadata;
       } catch (failure) {
         console.warn('[Passkey] Optional metadata fetch skipped or unsupported:', failure);
-        state.metadata = null;
+        if (current()) state.metadata = null;
       }
     } catch (failure) {
       console.error('Failed to load passkeys:', failure);
+      if (!current()) return;
       alert.showError(failure);
       if (device.deviceInfo?.hasPin) await device.refreshPinRetries();
     } finally {
-      state.loading = false;
+      if (current()) state.loading = false;
     }
   }
 
   async function remove(entry: PasskeyEntry): Promise<void> {
+    const current = isCurrentOpening();
     state.deleting = true;
     alert.clear();
     try {
       await device.deletePasskey(entry.credentialId, state.pin);
+      if (!current()) return;
       state.confirming = null;
       await load();
     } catch (failure) {
       console.error('Failed to delete passkey:', failure);
-      alert.showError(failure);
+      if (current()) alert.showError(failure);
     } finally {
-      state.deleting = false;
+      if (current()) state.deleting = false;
     }
   }
 

@@ -22,6 +22,17 @@ async function type(fields: Record<string, string>) {
   for (const [testId, value] of Object.entries(fields)) await byTestId(testId).setValue(value);
 }
 
+// Sets a first PIN whose answer the test gives when it likes.
+async function setPinAwaitingTheKey(): Promise<(value: unknown) => void> {
+  let answer: (value: unknown) => void = () => {};
+  await openFor(keyModel());
+  harness.backEnd.handle('set_pin', () => new Promise((resolve) => (answer = resolve)));
+  await type({ 'pin-new': '2468', 'pin-confirm': '2468' });
+  await wrapper.find('form').trigger('submit');
+  await flushPromises();
+  return (value) => answer(value);
+}
+
 describe('PIN dialog', () => {
   it.each([
     [{ 'pin-new': '123', 'pin-confirm': '' }, 'PIN must be at least 4 characters.', true],
@@ -66,6 +77,64 @@ describe('PIN dialog', () => {
     expect(byTestId('pin-retry-warning').exists()).toBe(warned);
     expect(byTestId('pin-dialog-retries').text()).toBe(counter);
     expect(byTestId('pin-dialog-retries').attributes('data-low')).toBe(String(warned));
+  });
+
+  it('warns of few retries only when changing a PIN: setting one risks none', async () => {
+    await openFor(keyModel({ retries: 2 }));
+    expect(byTestId('pin-retry-warning').exists()).toBe(false);
+    expect(byTestId('pin-dialog-retries').exists()).toBe(false);
+  });
+
+  it.each([
+    ['a short PIN', keyModel(), { 'pin-new': '123', 'pin-confirm': '123' }, 'PIN must be at least 4 characters.'],
+    ['a differing confirmation', keyModel(), { 'pin-new': '1234', 'pin-confirm': '4321' }, 'New PIN and confirmation do not match.'],
+    ['no current PIN', keyModel({ pin: '1234' }), { 'pin-new': '5678', 'pin-confirm': '5678' }, 'Current PIN is required.'],
+  ])('refuses %s on submission without asking the key', async (_case, key, typed, message) => {
+    await openFor(key);
+    await type(typed);
+    await wrapper.find('form').trigger('submit');
+    await flushPromises();
+    expect(byTestId('pin-alert').text()).toBe(message);
+    expect(harness.commandNames().filter((name) => name === 'set_pin' || name === 'change_pin')).toEqual([]);
+  });
+
+  it('holds both buttons while the key works, and still closes from its cross', async () => {
+    const answer = await setPinAwaitingTheKey();
+    expect(submitButton().disabled).toBe(true);
+    expect(submitButton().textContent?.trim()).toBe('Processing...');
+    expect((byTestId('pin-cancel').element as HTMLButtonElement).disabled).toBe(true);
+    await byTestId('dialog-close-cross').trigger('click');
+    expect(wrapper.emitted('close')).toHaveLength(1);
+    answer(null);
+    await flushPromises();
+    expect(submitButton().textContent?.trim()).toBe('Set PIN');
+    expect((byTestId('pin-cancel').element as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it('does not close a second time when closed by hand before the pending close', async () => {
+    await openFor(keyModel());
+    vi.useFakeTimers();
+    await type({ 'pin-new': '2468', 'pin-confirm': '2468' });
+    await wrapper.find('form').trigger('submit');
+    await flushPromises();
+    vi.advanceTimersByTime(500);
+    await byTestId('pin-cancel').trigger('click');
+    vi.advanceTimersByTime(2_000);
+    expect(wrapper.emitted('close')).toHaveLength(1);
+  });
+
+  it('neither shows nor acts on an answer that comes after it was closed and opened again', async () => {
+    const answer = await setPinAwaitingTheKey();
+    await byTestId('dialog-close-cross').trigger('click');
+    await wrapper.setProps({ isOpen: false });
+    await wrapper.setProps({ isOpen: true });
+    vi.useFakeTimers();
+    answer(null);
+    await flushPromises();
+    vi.advanceTimersByTime(2_000);
+    expect(byTestId('pin-alert').exists() && byTestId('pin-alert').text()).toBeFalsy();
+    expect(wrapper.emitted('close')).toHaveLength(1);
+    expect(submitButton().textContent?.trim()).toBe('Set PIN');
   });
 
   it('shows no counter and no warning for a key that does not tell its retries', async () => {

@@ -74,6 +74,26 @@ describe('useImeGuard', () => {
     expect(event.defaultPrevented).toBe(true);
   });
 
+  it.each([
+    ['hidden', (input: HTMLInputElement) => (input.type = 'hidden')],
+    // The test DOM lays nothing out: the field says what a hidden one says.
+    [
+      'not laid out',
+      (input: HTMLInputElement) => {
+        Object.defineProperty(input, 'offsetParent', { value: null });
+        input.getClientRects = () => ({ length: 0 }) as DOMRectList;
+      },
+    ],
+    ['a checkbox', (input: HTMLInputElement) => (input.type = 'checkbox')],
+  ])('submits past a blank required field that is %s', (_case, makeUnfit) => {
+    const form = formOf('pin=1234', 'other=');
+    makeUnfit(field('other'));
+    const event = pressEnter(field('pin'));
+    useImeGuard().handleEnterKey(event, submit);
+    expect(submit).toHaveBeenCalledTimes(1);
+    expect(form.contains(document.activeElement)).toBe(false);
+  });
+
   it('submits from a field that lies in no form', () => {
     const input = document.createElement('input');
     document.body.append(input);
