@@ -53,8 +53,10 @@ class DevServer:
     def __init__(self, page, log_file):
         self.page = page
         self.port = free_local_port()
+        # Test files run side by side, each with a server of its own; Vite's lock would let
+        # only one run per project.
         self.process = subprocess.Popen(
-            ["npx", "vite", "--port", str(self.port), "--strictPort", "--host", "127.0.0.1"],
+            ["npx", "vite", "--port", str(self.port), "--strictPort", "--host", "127.0.0.1", "--bypass-lock"],
             cwd=FRONTEND, stdin=subprocess.DEVNULL, stdout=log_file, stderr=subprocess.STDOUT,
             start_new_session=True)
         wait_until(self._answers, f"Vite's dev server on port {self.port}", SERVER_TIMEOUT)
