@@ -28,6 +28,8 @@ std::string parse_error_reason(const std::string& what) {
 template <class JsonType>
 class DomBuilder {
  public:
+  explicit DomBuilder(std::size_t max_depth) : max_depth_(max_depth) {}
+
   using number_integer_t = typename JsonType::number_integer_t;
   using number_unsigned_t = typename JsonType::number_unsigned_t;
   using number_float_t = typename JsonType::number_float_t;
@@ -115,7 +117,7 @@ class DomBuilder {
   }
 
   bool open(typename JsonType::value_t kind) {
-    if (frames_.size() >= kMaxDepth) {
+    if (frames_.size() >= max_depth_) {
       too_deep_ = true;
       return false;
     }
@@ -141,6 +143,7 @@ class DomBuilder {
     return pointer;
   }
 
+  std::size_t max_depth_;
   JsonType root_;
   std::vector<Frame> frames_;
   JsonType* slot_ = nullptr;
@@ -311,8 +314,8 @@ std::size_t locate(std::string_view text, Locator::Target target, const Pointer&
   return locator.found().value_or(text.size());
 }
 
-// The position of the first container that opens deeper than kMaxDepth.
-std::size_t locate_too_deep(std::string_view text) {
+// The position of the first container that opens deeper than `max_depth`.
+std::size_t locate_too_deep(std::string_view text, std::size_t max_depth) {
   std::size_t depth = 0;
   bool in_string = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -326,7 +329,7 @@ std::size_t locate_too_deep(std::string_view text) {
     } else if (c == '"') {
       in_string = true;
     } else if (c == '{' || c == '[') {
-      if (++depth > kMaxDepth) return i + 1;
+      if (++depth > max_depth) return i + 1;
     } else if (c == '}' || c == ']') {
       if (depth > 0) --depth;
     }
@@ -375,25 +378,36 @@ std::string_view kind_name(const JsonType& value) {
 }
 
 template <class JsonType>
-qvd::Result<Document<JsonType>> Document<JsonType>::parse(std::string_view text) {
+qvd::Result<Document<JsonType>> Document<JsonType>::parse(std::string_view text, std::size_t max_depth) {
   if (text.starts_with(kByteOrderMark)) return qvd::fail(describe_at(text, 1, "unexpected byte-order mark"));
-  DomBuilder<JsonType> builder;
+  max_depth = std::min(max_depth, kMaxDepth);
+  DomBuilder<JsonType> builder(max_depth);
   if (!JsonType::sax_parse(text.begin(), text.end(), &builder)) {
-    if (builder.too_deep()) return qvd::fail(describe_at(text, locate_too_deep(text), "recursion limit exceeded"));
+    if (builder.too_deep()) {
+      return qvd::fail(describe_at(text, locate_too_deep(text, max_depth), "recursion limit exceeded"));
+    }
     return qvd::fail(describe_at(text, builder.failure_offset(), builder.failure_reason()));
   }
   return Document(text, builder.take_root(), builder.take_repeated());
 }
 
 template <class JsonType>
+Document<JsonType> Document<JsonType>::without_text(JsonType root) {
+  return Document(std::nullopt, std::move(root), {});
+}
+
+template <class JsonType>
 qvd::Failure Document<JsonType>::fail_after(const Pointer& at, std::string_view description) const {
-  return qvd::fail(describe_at(text_, locate(text_, Locator::Target::end_of_value, at, {}), description));
+  if (!text_) return qvd::fail(std::string(description));
+  return qvd::fail(describe_at(*text_, locate(*text_, Locator::Target::end_of_value, at, {}), description));
 }
 
 template <class JsonType>
 qvd::Failure Document<JsonType>::fail_repeated(const Pointer& object, std::string_view name) const {
-  const std::size_t offset = locate(text_, Locator::Target::repeated_name, object, name);
-  return qvd::fail(describe_at(text_, offset, fmt::format("duplicate field `{}`", name)));
+  const std::string description = fmt::format("duplicate field `{}`", name);
+  if (!text_) return qvd::fail(description);
+  const std::size_t offset = locate(*text_, Locator::Target::repeated_name, object, name);
+  return qvd::fail(describe_at(*text_, offset, description));
 }
 
 template <class JsonType>
