@@ -27,8 +27,6 @@ const std::vector<LedgerCommand>& ledger_commands() {
       not_implemented("import_backup_password", {arg::text("backupContent"), arg::secret("password")}),
       not_implemented("import_backup_hmac", {arg::text("backupContent"), arg::optional_secret("pin")}),
       not_implemented("save_backup_file", {arg::text("filePath"), arg::text("content")}),
-      not_implemented("get_ledger_template", {}),
-      not_implemented("save_ledger_template", {arg::record("template", "struct LedgerTemplate")}),
       not_implemented("export_ledger_csv",
                       {arg::text("filePath"), arg::text_list("headers"), arg::record("labels", "struct CsvLabels")}),
   };

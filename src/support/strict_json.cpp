@@ -7,20 +7,35 @@
 #include <fmt/format.h>
 
 #include "qvd/json.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::strict_json {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// nlohmann quotes the last token it read ("…; last read: '<token>'; expected …"), which can be
+// any stretch of the text (an unterminated string of megabytes): only a short prefix is kept.
+std::string with_short_last_read(std::string reason) {
+  constexpr std::string_view kLastRead = "last read: '";
+  const std::size_t start = reason.find(kLastRead);
+  if (start == std::string::npos) return reason;
+  const std::size_t token = start + kLastRead.size();
+  std::size_t end = reason.rfind("'; expected ");
+  if (end == std::string::npos || end < token) end = reason.size() - 1;
+  if (end < token) return reason;
+  return reason.substr(0, token) + qvd::quoted_prefix(std::string_view(reason).substr(token, end - token)) +
+         reason.substr(end);
+}
+
 // nlohmann words its failures "[json.exception.parse_error.101] parse error at line 1, column 7:
 // syntax error ..."; the position is given again in our own form, so only the reason is kept.
 std::string parse_error_reason(const std::string& what) {
   const std::size_t column = what.find("column ");
   const std::size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-  if (colon != std::string::npos) return what.substr(colon + 2);
+  if (colon != std::string::npos) return with_short_last_read(what.substr(colon + 2));
   const std::size_t bracket = what.find("] ");
-  return bracket == std::string::npos ? what : what.substr(bracket + 2);
+  return with_short_last_read(bracket == std::string::npos ? what : what.substr(bracket + 2));
 }
 
 // The DOM as nlohmann's own builder makes it, except that a repeated member is noted (with the
@@ -475,11 +490,11 @@ template <class JsonType>
 qvd::Result<std::uint64_t> RecordReader<JsonType>::read_unsigned(std::string_view name, const JsonType& value,
                                                                  std::uint64_t max) const {
   const std::string expected = expected_unsigned(max);
-  if (value.is_number_unsigned()) {
+  if (!value.is_number_integer()) return wrong_type(name, expected);
+  // A parsed text holds a non-negative integer as unsigned; a value built in code may not.
+  if (value.is_number_unsigned() || value.template get<std::int64_t>() >= 0) {
     const auto number = value.template get<std::uint64_t>();
     if (number <= max) return number;
-  } else if (!value.is_number_integer()) {
-    return wrong_type(name, expected);
   }
   return doc_->fail_after(path(name), "invalid value: integer out of range, expected " + expected);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// A ledger whose application data folder lies in a fresh temporary folder, and a record with
-// every member set, for the tests of the ledger's files.
+// A ledger whose application data folder lies in a fresh temporary folder, removed afterwards,
+// and a record with every member set, for the tests of the ledger's files.
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,9 +17,28 @@ namespace zo::ledger::testing {
 using commands::testing::read_bytes;
 using commands::testing::write_bytes;
 
+// Where the folder lies: on the disk like the user's, or in memory (/dev/shm where the system
+// offers it) for tests that write thousands of times, each write flushed to its medium.
+enum class Medium { disk, memory };
+
 class LedgerFolder {
  public:
-  std::filesystem::path data() const { return folder_.path() / "data"; }
+  explicit LedgerFolder(Medium medium = Medium::disk) {
+    const bool in_memory = medium == Medium::memory && ::access("/dev/shm", W_OK | X_OK) == 0;
+    const std::filesystem::path parent = in_memory ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (parent / "ledger_test_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
+    root_ = pattern;
+  }
+  LedgerFolder(const LedgerFolder&) = delete;
+  LedgerFolder& operator=(const LedgerFolder&) = delete;
+  ~LedgerFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path data() const { return root_ / "data"; }
   std::filesystem::path keys_file() const { return data() / "keys.json"; }
   std::filesystem::path template_file() const { return data() / "ledger_template.json"; }
   DataFolder data_folder() const {
@@ -24,7 +46,7 @@ class LedgerFolder {
   }
 
  private:
-  commands::testing::TemporaryFolder folder_;
+  std::filesystem::path root_;
 };
 
 inline RegisteredKeyRecord sample_record(const std::string& id) {
