@@ -37,10 +37,9 @@ qvd::Result<qvd::ServiceRequest> anchor_request(const device::DeviceInfoDto& inf
                                                     .allow_touch_only = touch_only});
 }
 
-qvd::Result<qvd::ByteString> register_anchor_credential(device::DeviceClient& client,
-                                                        const device::DeviceInfoDto& info,
-                                                        std::vector<qvd::ByteString> known,
-                                                        const qvd::OptionalPin& pin, bool allow_touch_only) {
+qvd::Result<qvd::ByteString> register_anchor_credential(device::DeviceClient& client, const device::DeviceInfoDto& info,
+                                                        std::vector<qvd::ByteString> known, const qvd::OptionalPin& pin,
+                                                        bool allow_touch_only) {
   auto request = anchor_request(info, std::move(known), pin, allow_touch_only);
   if (!request) return request.failure();
   return client.send(std::move(*request), qvd::discarding_sink(), device::readers::byte_string);

@@ -23,10 +23,9 @@ qvd::Result<qvd::ServiceRequest> anchor_request(const device::DeviceInfoDto& inf
                                                 const qvd::OptionalPin& pin, bool allow_touch_only);
 
 // The new credential id or key handle; the refusal, or the device service's text unchanged.
-qvd::Result<qvd::ByteString> register_anchor_credential(device::DeviceClient& client,
-                                                        const device::DeviceInfoDto& info,
-                                                        std::vector<qvd::ByteString> known,
-                                                        const qvd::OptionalPin& pin, bool allow_touch_only);
+qvd::Result<qvd::ByteString> register_anchor_credential(device::DeviceClient& client, const device::DeviceInfoDto& info,
+                                                        std::vector<qvd::ByteString> known, const qvd::OptionalPin& pin,
+                                                        bool allow_touch_only);
 
 // Whether the anchor request failed because the key holds one of the known anchors: the product
 // states this as the text holding "ALREADY_REGISTERED" anywhere.

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "mds/utc_time.hpp"
+#include "support/utc_time.hpp"
 
 namespace zo::ledger {
 
@@ -22,6 +22,6 @@ qvd::Result<std::string> new_record_id() {
   return fmt::format("{}-{}-{}-{}-{}", part(0, 4), part(4, 6), part(6, 8), part(8, 10), part(10, 16));
 }
 
-std::string ledger_now() { return mds::rfc3339_utc(std::chrono::system_clock::now()); }
+std::string ledger_now() { return support::rfc3339_utc(std::chrono::system_clock::now()); }
 
 }  // namespace zo::ledger

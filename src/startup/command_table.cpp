@@ -37,7 +37,8 @@ using SharedEnv = std::shared_ptr<const Env>;
 
 // One environment per kind of table.
 using Environments = std::tuple<SharedEnv<commands::ShellCommandEnv>, SharedEnv<device::DeviceCommandEnv>,
-                                SharedEnv<ledger::TemplateCommandEnv>, SharedEnv<pipeline::NoEnvironment>,
+                                SharedEnv<ledger::LedgerCommandEnv>, SharedEnv<ledger::TemplateCommandEnv>,
+                                SharedEnv<pipeline::NoEnvironment>,
                                 SharedEnv<platform::ShellServiceEnv>>;
 
 // The shell services' environment, holding on to the desktop services it refers to; none
@@ -56,6 +57,7 @@ SharedEnv<platform::ShellServiceEnv> service_environment(const AppLink& app) {
 Environments environments(device::DeviceClient& client, const AppLink& app) {
   return {std::make_shared<const commands::ShellCommandEnv>(commands::ShellCommandEnv{app.quit, app.uninstall}),
           std::make_shared<const device::DeviceCommandEnv>(device::DeviceCommandEnv{client, app.emit, app.data_folder}),
+          std::make_shared<const ledger::LedgerCommandEnv>(ledger::LedgerCommandEnv{client, app.data_folder}),
           std::make_shared<const ledger::TemplateCommandEnv>(ledger::TemplateCommandEnv{app.data_folder}),
           std::make_shared<const pipeline::NoEnvironment>(), service_environment(app)};
 }

@@ -87,8 +87,7 @@ std::map<std::string, Json> valid_arguments(const std::filesystem::path& folder)
 
 // Ledger and backup, diagnostics and developer tools.
 const std::set<std::string> kCommandsOfUnbuiltSubsystems = {
-    "get_registered_keys", "register_key", "reregister_key", "identify_connected_key",
-    "identify_connected_key_silent", "update_key_memo", "delete_registered_key", "export_backup_password",
+    "export_backup_password",
     "export_backup_hmac", "inspect_backup_file", "import_backup_password", "import_backup_hmac",
     "save_backup_file", "export_ledger_csv",
     "run_health_check", "playground_register", "playground_authenticate", "playground_pin_requirement",

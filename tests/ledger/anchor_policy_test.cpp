@@ -1,12 +1,12 @@
 // The registration policy, row by row: which anchor request a key gets, or which refusal the
 // caller meets without the key being asked, and the AAGUID rule of the model check.
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ledger/anchor_registration.hpp"
 #include "ledger/model_check.hpp"
@@ -85,7 +85,12 @@ std::vector<PolicyCase> policy_cases() {
       {"u2f", u2f(), std::nullopt, false, Asked{.u2f = true}},
       {"u2f_ignores_its_pin", u2f(), pin("1234"), true, Asked{.u2f = true}},
       {"u2f_pin_with_forced_change", u2f(true), pin("1234"), false, std::string(kForcePinChange)},
-      {"other_protocol_texts_are_fido2", [] { auto info = fido2(false, false); info.protocol = "U2F"; return info; }(),
+      {"other_protocol_texts_are_fido2",
+       [] {
+         auto info = fido2(false, false);
+         info.protocol = "U2F";
+         return info;
+       }(),
        std::nullopt, false, std::string(kPinNotSet)},
   };
 }
@@ -137,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"5f3b7c1e-2121-4d0a-9b61-0c2e514e2121", "ee882879-721c-4913-9775-3dfcce97072a", true},
                       ModelCase{"", "ee882879-721c-4913-9775-3dfcce97072a", false},
                       ModelCase{"00000000-0000-0000-0000-000000000000", "ee882879-721c-4913-9775-3dfcce97072a", false},
-                      ModelCase{"ee882879-721c-4913-9775-3dfcce97072a", "", false},
-                      ModelCase{"ab", "ab-", false}, ModelCase{"ab", "abc", true}, ModelCase{"-", "ab", false}));
+                      ModelCase{"ee882879-721c-4913-9775-3dfcce97072a", "", false}, ModelCase{"ab", "ab-", false},
+                      ModelCase{"ab", "abc", true}, ModelCase{"-", "ab", false}));
 
 }  // namespace
