@@ -1,16 +1,31 @@
 #pragma once
 // The key ledger and backup commands: registered keys, registration and identification, the
-// custom-field template, CSV export, and backup export, inspection and import. Not in this
-// build yet: each reads its arguments as declared and answers the not-implemented text.
+// custom-field template, CSV export, and backup export, inspection and import. The records,
+// their registration and identification are built (a family each, in commands/); the backup
+// commands are not in this build yet: each reads its arguments as declared and answers the
+// not-implemented text.
 
 #include <vector>
 
+#include "device/client.hpp"
+#include "ledger/ledger_paths.hpp"
 #include "pipeline/command.hpp"
 
 namespace zo::ledger {
 
-using LedgerCommand = pipeline::Command<pipeline::NoEnvironment>;
+// What the ledger commands' bodies use.
+struct LedgerCommandEnv {
+  device::DeviceClient& client;  // registration and identification ask the key
+  DataFolder data_folder;        // where keys.json and the template lie
+};
 
+using LedgerCommand = pipeline::Command<LedgerCommandEnv>;
+
+// Every ledger command, in table order: the families below, in this order, then the rest.
 const std::vector<LedgerCommand>& ledger_commands();
+
+void add_record_commands(std::vector<LedgerCommand>& table);          // list, edit, delete
+void add_registration_commands(std::vector<LedgerCommand>& table);    // register, re-register
+void add_identification_commands(std::vector<LedgerCommand>& table);  // with a touch, silently
 
 }  // namespace zo::ledger

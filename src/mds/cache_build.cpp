@@ -1,7 +1,7 @@
 #include "mds/cache_build.hpp"
 
 #include "mds/aaguid.hpp"
-#include "mds/utc_time.hpp"
+#include "support/utc_time.hpp"
 
 namespace zo::mds {
 namespace {
@@ -18,7 +18,7 @@ MdsCache build_mds_cache(RawPayload payload, std::chrono::system_clock::time_poi
       .legal_header = std::move(payload.legal_header),
       .no = payload.no,
       .next_update = std::move(payload.next_update),
-      .fetched_at = rfc3339_utc(now),
+      .fetched_at = support::rfc3339_utc(now),
       .entries = {},
   };
   cache.entries.reserve(payload.entries.size());

@@ -9,7 +9,7 @@
 #include "mds/raw_lookup.hpp"
 #include "mds/status.hpp"
 #include "mds/update.hpp"
-#include "mds/utc_time.hpp"
+#include "support/utc_time.hpp"
 
 namespace zo::mds {
 namespace {
@@ -24,7 +24,7 @@ constexpr std::string_view kUpdateOperation = "Update metadata (MDS)";
 qvd::Result<TaskBody> get_mds_status(CommandArgs&, const NoEnvironment&) {
   return TaskBody([service = process_mds_service()]() -> qvd::Result<qvd::Json> {
     const CacheHandle cache = load_mds_cache(*service);
-    return to_json(build_mds_status(cache.get(), utc_date(service->tools().now())));
+    return to_json(build_mds_status(cache.get(), support::utc_date(service->tools().now())));
   });
 }
 

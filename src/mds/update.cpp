@@ -9,7 +9,7 @@
 #include "mds/cache_load.hpp"
 #include "mds/payload.hpp"
 #include "mds/save_file.hpp"
-#include "mds/utc_time.hpp"
+#include "support/utc_time.hpp"
 
 namespace zo::mds {
 namespace {
@@ -44,7 +44,7 @@ qvd::Result<MdsUpdateResult> update_while_alone(MdsService& service) {
     }
     if (payload->no == stored->no) {
       restore_missing_blob(tools.data_folder, *blob);
-      return MdsUpdateResult{.status = build_mds_status(stored.get(), utc_date(tools.now())), .updated = false};
+      return MdsUpdateResult{.status = build_mds_status(stored.get(), support::utc_date(tools.now())), .updated = false};
     }
   }
 
@@ -59,7 +59,7 @@ qvd::Result<MdsUpdateResult> update_while_alone(MdsService& service) {
   if (auto saved = save_file_atomically(*jwt_path, *blob); !saved) return saved.failure();
 
   service.cache_slot().store(cache);
-  return MdsUpdateResult{.status = build_mds_status(cache.get(), utc_date(tools.now())), .updated = true};
+  return MdsUpdateResult{.status = build_mds_status(cache.get(), support::utc_date(tools.now())), .updated = true};
 }
 
 }  // namespace

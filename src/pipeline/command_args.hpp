@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pipeline/arg_spec.hpp"
@@ -52,6 +53,17 @@ class CommandArgs {
   // A JSON object read by member name elsewhere; `shape` names it in the reason
   // ("struct LedgerTemplate").
   qvd::Result<qvd::Json> record(std::string_view key, std::string_view shape) const;
+  // The same object read into a value by `read`, which answers it or why the object does not
+  // fit; that reason is the rejection's ("missing field `id`").
+  template <class Read>
+  auto record(std::string_view key, std::string_view shape, Read read) const
+      -> decltype(read(std::declval<const qvd::Json&>())) {
+    qvd::Result<qvd::Json> object = record(key, shape);
+    if (!object) return object.failure();
+    auto value = read(*object);
+    if (!value) return invalid(arg::record(key, shape), value.error());
+    return value;
+  }
   qvd::Result<std::optional<qvd::Json>> optional_object(std::string_view key) const;
   // A present value of any type, which the caller checks against `shape` itself and refuses
   // with rejection(key, shape).

@@ -11,6 +11,7 @@
 #include "devtools/devtools_commands.hpp"
 #include "devtools/devtools_events.hpp"
 #include "ledger/ledger_commands.hpp"
+#include "ledger/template_commands.hpp"
 #include "mds/mds_commands.hpp"
 #include "pipeline/dispatcher.hpp"
 #include "platform/drag_tracker.hpp"
@@ -25,6 +26,7 @@ void visit_tables(Visit&& visit) {
   visit(commands::shell_commands());
   visit(device::device_commands());
   visit(ledger::ledger_commands());
+  visit(ledger::template_commands());
   visit(devtools::devtools_commands());
   visit(mds::mds_commands());
   visit(platform::shell_services());
@@ -35,7 +37,9 @@ using SharedEnv = std::shared_ptr<const Env>;
 
 // One environment per kind of table.
 using Environments = std::tuple<SharedEnv<commands::ShellCommandEnv>, SharedEnv<device::DeviceCommandEnv>,
-                                SharedEnv<pipeline::NoEnvironment>, SharedEnv<platform::ShellServiceEnv>>;
+                                SharedEnv<ledger::LedgerCommandEnv>, SharedEnv<ledger::TemplateCommandEnv>,
+                                SharedEnv<pipeline::NoEnvironment>,
+                                SharedEnv<platform::ShellServiceEnv>>;
 
 // The shell services' environment, holding on to the desktop services it refers to; none
 // without them.
@@ -53,6 +57,8 @@ SharedEnv<platform::ShellServiceEnv> service_environment(const AppLink& app) {
 Environments environments(device::DeviceClient& client, const AppLink& app) {
   return {std::make_shared<const commands::ShellCommandEnv>(commands::ShellCommandEnv{app.quit, app.uninstall}),
           std::make_shared<const device::DeviceCommandEnv>(device::DeviceCommandEnv{client, app.emit, app.data_folder}),
+          std::make_shared<const ledger::LedgerCommandEnv>(ledger::LedgerCommandEnv{client, app.data_folder}),
+          std::make_shared<const ledger::TemplateCommandEnv>(ledger::TemplateCommandEnv{app.data_folder}),
           std::make_shared<const pipeline::NoEnvironment>(), service_environment(app)};
 }
 

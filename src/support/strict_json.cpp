@@ -7,20 +7,35 @@
 #include <fmt/format.h>
 
 #include "qvd/json.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::strict_json {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// nlohmann quotes the last token it read ("…; last read: '<token>'; expected …"), which can be
+// any stretch of the text (an unterminated string of megabytes): only a short prefix is kept.
+std::string with_short_last_read(std::string reason) {
+  constexpr std::string_view kLastRead = "last read: '";
+  const std::size_t start = reason.find(kLastRead);
+  if (start == std::string::npos) return reason;
+  const std::size_t token = start + kLastRead.size();
+  std::size_t end = reason.rfind("'; expected ");
+  if (end == std::string::npos || end < token) end = reason.size() - 1;
+  if (end < token) return reason;
+  return reason.substr(0, token) + qvd::quoted_prefix(std::string_view(reason).substr(token, end - token)) +
+         reason.substr(end);
+}
+
 // nlohmann words its failures "[json.exception.parse_error.101] parse error at line 1, column 7:
 // syntax error ..."; the position is given again in our own form, so only the reason is kept.
 std::string parse_error_reason(const std::string& what) {
   const std::size_t column = what.find("column ");
   const std::size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-  if (colon != std::string::npos) return what.substr(colon + 2);
+  if (colon != std::string::npos) return with_short_last_read(what.substr(colon + 2));
   const std::size_t bracket = what.find("] ");
-  return bracket == std::string::npos ? what : what.substr(bracket + 2);
+  return with_short_last_read(bracket == std::string::npos ? what : what.substr(bracket + 2));
 }
 
 // The DOM as nlohmann's own builder makes it, except that a repeated member is noted (with the
@@ -28,6 +43,8 @@ std::string parse_error_reason(const std::string& what) {
 template <class JsonType>
 class DomBuilder {
  public:
+  explicit DomBuilder(std::size_t max_depth) : max_depth_(max_depth) {}
+
   using number_integer_t = typename JsonType::number_integer_t;
   using number_unsigned_t = typename JsonType::number_unsigned_t;
   using number_float_t = typename JsonType::number_float_t;
@@ -115,7 +132,7 @@ class DomBuilder {
   }
 
   bool open(typename JsonType::value_t kind) {
-    if (frames_.size() >= kMaxDepth) {
+    if (frames_.size() >= max_depth_) {
       too_deep_ = true;
       return false;
     }
@@ -141,6 +158,7 @@ class DomBuilder {
     return pointer;
   }
 
+  std::size_t max_depth_;
   JsonType root_;
   std::vector<Frame> frames_;
   JsonType* slot_ = nullptr;
@@ -311,8 +329,8 @@ std::size_t locate(std::string_view text, Locator::Target target, const Pointer&
   return locator.found().value_or(text.size());
 }
 
-// The position of the first container that opens deeper than kMaxDepth.
-std::size_t locate_too_deep(std::string_view text) {
+// The position of the first container that opens deeper than `max_depth`.
+std::size_t locate_too_deep(std::string_view text, std::size_t max_depth) {
   std::size_t depth = 0;
   bool in_string = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -326,7 +344,7 @@ std::size_t locate_too_deep(std::string_view text) {
     } else if (c == '"') {
       in_string = true;
     } else if (c == '{' || c == '[') {
-      if (++depth > kMaxDepth) return i + 1;
+      if (++depth > max_depth) return i + 1;
     } else if (c == '}' || c == ']') {
       if (depth > 0) --depth;
     }
@@ -375,25 +393,36 @@ std::string_view kind_name(const JsonType& value) {
 }
 
 template <class JsonType>
-qvd::Result<Document<JsonType>> Document<JsonType>::parse(std::string_view text) {
+qvd::Result<Document<JsonType>> Document<JsonType>::parse(std::string_view text, std::size_t max_depth) {
   if (text.starts_with(kByteOrderMark)) return qvd::fail(describe_at(text, 1, "unexpected byte-order mark"));
-  DomBuilder<JsonType> builder;
+  max_depth = std::min(max_depth, kMaxDepth);
+  DomBuilder<JsonType> builder(max_depth);
   if (!JsonType::sax_parse(text.begin(), text.end(), &builder)) {
-    if (builder.too_deep()) return qvd::fail(describe_at(text, locate_too_deep(text), "recursion limit exceeded"));
+    if (builder.too_deep()) {
+      return qvd::fail(describe_at(text, locate_too_deep(text, max_depth), "recursion limit exceeded"));
+    }
     return qvd::fail(describe_at(text, builder.failure_offset(), builder.failure_reason()));
   }
   return Document(text, builder.take_root(), builder.take_repeated());
 }
 
 template <class JsonType>
+Document<JsonType> Document<JsonType>::without_text(JsonType root) {
+  return Document(std::nullopt, std::move(root), {});
+}
+
+template <class JsonType>
 qvd::Failure Document<JsonType>::fail_after(const Pointer& at, std::string_view description) const {
-  return qvd::fail(describe_at(text_, locate(text_, Locator::Target::end_of_value, at, {}), description));
+  if (!text_) return qvd::fail(std::string(description));
+  return qvd::fail(describe_at(*text_, locate(*text_, Locator::Target::end_of_value, at, {}), description));
 }
 
 template <class JsonType>
 qvd::Failure Document<JsonType>::fail_repeated(const Pointer& object, std::string_view name) const {
-  const std::size_t offset = locate(text_, Locator::Target::repeated_name, object, name);
-  return qvd::fail(describe_at(text_, offset, fmt::format("duplicate field `{}`", name)));
+  const std::string description = fmt::format("duplicate field `{}`", name);
+  if (!text_) return qvd::fail(description);
+  const std::size_t offset = locate(*text_, Locator::Target::repeated_name, object, name);
+  return qvd::fail(describe_at(*text_, offset, description));
 }
 
 template <class JsonType>
@@ -461,11 +490,11 @@ template <class JsonType>
 qvd::Result<std::uint64_t> RecordReader<JsonType>::read_unsigned(std::string_view name, const JsonType& value,
                                                                  std::uint64_t max) const {
   const std::string expected = expected_unsigned(max);
-  if (value.is_number_unsigned()) {
+  if (!value.is_number_integer()) return wrong_type(name, expected);
+  // A parsed text holds a non-negative integer as unsigned; a value built in code may not.
+  if (value.is_number_unsigned() || value.template get<std::int64_t>() >= 0) {
     const auto number = value.template get<std::uint64_t>();
     if (number <= max) return number;
-  } else if (!value.is_number_integer()) {
-    return wrong_type(name, expected);
   }
   return doc_->fail_after(path(name), "invalid value: integer out of range, expected " + expected);
 }

@@ -37,7 +37,8 @@ namespace zo::strict_json {
 using Pointer = nlohmann::json_pointer<std::string>;
 
 // Nesting deeper than this is refused ("recursion limit exceeded"), so a hostile file cannot
-// make the readers (or the destruction of the DOM) recurse without bound.
+// make the readers (or the destruction of the DOM) recurse without bound. A reader may bound
+// its own files lower.
 inline constexpr std::size_t kMaxDepth = 128;
 
 // A member that one object gave more than once; the DOM holds the last value.
@@ -55,18 +56,22 @@ template <class JsonType>
 std::string_view kind_name(const JsonType& value);
 
 // One JSON text read whole. Refused: a byte-order mark, malformed JSON (invalid UTF-8 in a
-// string included), nesting deeper than kMaxDepth, and anything but space, tab, carriage return
-// and line feed after the value. Instantiated for qvd::Json (members in text order) and
-// nlohmann::json (members sorted by name, faster lookups in large objects).
+// string included), nesting deeper than `max_depth` (at most kMaxDepth), and anything but space,
+// tab, carriage return and line feed after the value. Instantiated for qvd::Json (members in
+// text order) and nlohmann::json (members sorted by name, faster lookups in large objects).
 template <class JsonType>
 class Document {
  public:
   // The view is kept for placing failures: `text` must outlive the document.
-  static qvd::Result<Document> parse(std::string_view text);
+  static qvd::Result<Document> parse(std::string_view text, std::size_t max_depth = kMaxDepth);
+  // A value that came already parsed (a command's argument), read by the same records: there is
+  // no text to place a failure in, so failures are the bare descriptions, and no repeated
+  // member can be seen any more.
+  static Document without_text(JsonType root);
 
   const JsonType& root() const { return root_; }
   JsonType& root() { return root_; }
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return text_.value_or(std::string_view()); }
   // In text order; usually empty.
   const std::vector<RepeatedMember>& repeated() const { return repeated_; }
 
@@ -78,10 +83,10 @@ class Document {
   qvd::Failure fail_repeated(const Pointer& object, std::string_view name) const;
 
  private:
-  Document(std::string_view text, JsonType root, std::vector<RepeatedMember> repeated)
+  Document(std::optional<std::string_view> text, JsonType root, std::vector<RepeatedMember> repeated)
       : text_(text), root_(std::move(root)), repeated_(std::move(repeated)) {}
 
-  std::string_view text_;
+  std::optional<std::string_view> text_;
   JsonType root_;
   std::vector<RepeatedMember> repeated_;
 };

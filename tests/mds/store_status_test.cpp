@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mds/status.hpp"
-#include "mds/utc_time.hpp"
+#include "support/utc_time.hpp"
 #include "store_test_service.hpp"
 
 namespace zo::mds {
@@ -46,9 +46,9 @@ TEST(StoreStatus, AnEmptyLegalHeaderOrNextUpdateStaysAsTheStatusSaysIt) {
 TEST(StoreStatus, TodayIsTheUtcDate) {
   using namespace std::chrono_literals;
   const auto midnight = std::chrono::sys_days{std::chrono::year{2024} / 5 / 2};
-  EXPECT_EQ(utc_date(midnight - 1ns), "2024-05-01");
-  EXPECT_EQ(utc_date(midnight), "2024-05-02");
-  EXPECT_EQ(utc_date(testing::kMorningOfMay2), "2024-05-02");
+  EXPECT_EQ(support::utc_date(midnight - 1ns), "2024-05-01");
+  EXPECT_EQ(support::utc_date(midnight), "2024-05-02");
+  EXPECT_EQ(support::utc_date(testing::kMorningOfMay2), "2024-05-02");
 }
 
 }  // namespace

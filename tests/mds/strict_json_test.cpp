@@ -59,8 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal at line 1 "
                   "column 0"},
         ParseCase{"InvalidUtf8InString", "{\"a\":\"\xC3\x28\"}",
-                  "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xC3\x28' at "
+                  "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\uFFFD(' at "
                   "line 1 column 8"},
+        ParseCase{"LongTokenQuotedShort", "[\"" + std::string(300, 'a') + "\x01\"]",
+                  "syntax error while parsing value - invalid string: control character U+0001 (SOH) must be escaped "
+                  "to \\u0001; last read: '\"" + std::string(199, 'a') + "…' at line 1 column 303"},
         ParseCase{"MissingColonOnSecondLine", "{\n  \"a\" 1}",
                   "syntax error while parsing object separator - unexpected number literal; expected ':' at line 2 "
                   "column 7"},

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mds/utc_time.hpp"
+#include "support/utc_time.hpp"
 
 namespace zo::mds {
 namespace {
@@ -23,9 +23,10 @@ TEST(UpdateFetchedAt, WritesTheFewestExactFractionDigits) {
       {123456789ns, "2024-05-02T09:05:07.123456789+00:00"},
   };
   for (const auto& [fraction, text] : cases) {
-    EXPECT_EQ(rfc3339_utc(second + std::chrono::duration_cast<std::chrono::system_clock::duration>(fraction)), text);
+    EXPECT_EQ(support::rfc3339_utc(second + std::chrono::duration_cast<std::chrono::system_clock::duration>(fraction)),
+              text);
   }
-  EXPECT_EQ(rfc3339_utc(std::chrono::sys_days{std::chrono::year{1999} / 12 / 31} + 23h + 59min + 59s),
+  EXPECT_EQ(support::rfc3339_utc(std::chrono::sys_days{std::chrono::year{1999} / 12 / 31} + 23h + 59min + 59s),
             "1999-12-31T23:59:59+00:00");
 }
 

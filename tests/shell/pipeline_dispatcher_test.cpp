@@ -180,8 +180,10 @@ TEST_F(DispatcherTest, OptionalLedgerArgumentsMayBeMissingOrNull) {
   with_nulls["pin"] = nullptr;
   with_nulls["customFields"] = nullptr;
   with_nulls["allowTouchOnly"] = nullptr;
+  // The body runs: its first step, reading the template, finds no data folder here.
   for (const Json& args : {without, with_nulls}) {
-    EXPECT_EQ(invoke("register_key", args).outcome().error, zo::pipeline::kNotImplementedText) << args.dump();
+    EXPECT_EQ(invoke("register_key", args).outcome().error.rfind("アプリデータディレクトリの取得に失敗しました: ", 0), 0u)
+        << args.dump();
   }
 }
 

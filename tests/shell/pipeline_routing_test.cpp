@@ -87,10 +87,9 @@ std::map<std::string, Json> valid_arguments(const std::filesystem::path& folder)
 
 // Ledger and backup, diagnostics and developer tools.
 const std::set<std::string> kCommandsOfUnbuiltSubsystems = {
-    "get_registered_keys", "register_key", "reregister_key", "identify_connected_key",
-    "identify_connected_key_silent", "update_key_memo", "delete_registered_key", "export_backup_password",
+    "export_backup_password",
     "export_backup_hmac", "inspect_backup_file", "import_backup_password", "import_backup_hmac",
-    "save_backup_file", "get_ledger_template", "save_ledger_template", "export_ledger_csv",
+    "save_backup_file", "export_ledger_csv",
     "run_health_check", "playground_register", "playground_authenticate", "playground_pin_requirement",
     "execute_ctap_command", "dev_read_file_text", "dev_parse_jwt", "dev_encode_cbor", "dev_decode_cbor"};
 
@@ -118,7 +117,11 @@ TEST_F(RoutingTest, EveryCommandReachesItsBody) {
   zo::AppRuntime runtime(service_);
   std::atomic<int> quit_code{-1};
   const zo::pipeline::CommandHandler handler = runtime.command_handler(
-      zo::AppLink{.emit = [](std::string, const Json&) {}, .quit = [&](int code) { quit_code = code; }, .uninstall = {}});
+      zo::AppLink{.emit = [](std::string, const Json&) {},
+                  .quit = [&](int code) { quit_code = code; },
+                  .uninstall = {},
+                  .desktop = {},
+                  .data_folder = [this]() -> qvd::Result<std::filesystem::path> { return root_ / "data"; }});
 
   std::vector<std::string> device_not_implemented;
   for (const std::string_view name_view : names) {

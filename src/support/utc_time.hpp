@@ -1,11 +1,11 @@
 #pragma once
-// The two forms in which the metadata service writes times: the moment of a download
-// (fetchedAt) and today's date, against which the announced next update is compared.
+// The two forms in which the program writes times: a moment (a metadata download, a ledger
+// change) and today's date, against which the metadata's announced next update is compared.
 
 #include <chrono>
 #include <string>
 
-namespace zo::mds {
+namespace zo::support {
 
 // RFC 3339 in UTC with the offset written "+00:00" and the fraction of a second in 0, 3, 6 or
 // 9 digits, the fewest that hold it exactly: "2024-05-01T09:30:00.250+00:00".
@@ -14,4 +14,4 @@ std::string rfc3339_utc(std::chrono::system_clock::time_point moment);
 // "YYYY-MM-DD" of `moment` in UTC.
 std::string utc_date(std::chrono::system_clock::time_point moment);
 
-}  // namespace zo::mds
+}  // namespace zo::support

@@ -1,8 +1,8 @@
-#include "mds/utc_time.hpp"
+#include "support/utc_time.hpp"
 
 #include <fmt/format.h>
 
-namespace zo::mds {
+namespace zo::support {
 namespace {
 
 std::string date_text(std::chrono::year_month_day date) {
@@ -35,4 +35,4 @@ std::string utc_date(std::chrono::system_clock::time_point moment) {
   return date_text(std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(moment)));
 }
 
-}  // namespace zo::mds
+}  // namespace zo::support

@@ -1,0 +1,20 @@
+#pragma once
+// Writing the ledger's records: keys.json, and the record as the ledger's commands answer it.
+// A record's members come in the order of RegisteredKeyRecord; `updatedAt` is left out when the
+// record has none (never written as null) and `customFields` when it is empty; `tags` is always
+// written. keys.json is the pretty layout of json_writer.hpp: `version`, then `keys`.
+
+#include <string>
+
+#include "ledger/key_record.hpp"
+#include "qvd/json.hpp"
+#include "qvd/result.hpp"
+
+namespace zo::ledger {
+
+qvd::Json to_json(const RegisteredKeyRecord& record);
+
+// keys.json's text. Fails only with the writer's own message (json_writer.hpp).
+qvd::Result<std::string> write_key_store_json(const KeyStoreFile& file);
+
+}  // namespace zo::ledger

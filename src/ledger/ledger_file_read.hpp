@@ -1,0 +1,26 @@
+#pragma once
+// Reading a ledger file whole, within bounds: the ledger's files are the user's, but they also
+// arrive from backups and hand edits, and a file of gigabytes or of thousands of nested
+// brackets must fail with its lead-in text rather than exhaust memory or the stack.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "qvd/result.hpp"
+
+namespace zo::ledger {
+
+// A ledger of 10,000 records takes about 6 MiB.
+inline constexpr std::uintmax_t kMaxLedgerFileBytes = 32 * 1024 * 1024;
+// A record's custom-field values sit four levels deep; anything deeper than this is no ledger.
+inline constexpr std::size_t kMaxLedgerDepth = 64;
+
+// The file's bytes; nothing when it does not exist (or its existence cannot be established).
+// Fails with the system's message (a folder: "Is a directory"), when the file is larger than
+// kMaxLedgerFileBytes, or when it is not UTF-8.
+qvd::Result<std::optional<std::string>> read_ledger_file(const std::filesystem::path& path);
+
+}  // namespace zo::ledger

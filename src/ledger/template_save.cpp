@@ -1,0 +1,126 @@
+#include "ledger/template_save.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "ledger/custom_field_value.hpp"
+#include "ledger/ledger_text.hpp"
+#include "qvd/text.hpp"
+
+namespace zo::ledger {
+namespace {
+
+// What the fields checked so far hold, for the checks of the next one.
+struct SeenFields {
+  std::set<std::string, std::less<>> ids;
+  std::set<std::string, std::less<>> active_labels;  // lower-cased
+};
+
+bool is_text_kind(CustomFieldType type) {
+  return type == CustomFieldType::text || type == CustomFieldType::multiline_text;
+}
+
+// Trimmed, without empty ones and repeats, in their first order.
+std::vector<std::string> cleaned_options(const std::vector<std::string>& options) {
+  std::vector<std::string> cleaned;
+  for (const std::string& option : options) {
+    const std::string_view trimmed = qvd::trim_white_space(option);
+    if (!trimmed.empty() && std::find(cleaned.begin(), cleaned.end(), trimmed) == cleaned.end()) {
+      cleaned.emplace_back(trimmed);
+    }
+  }
+  return cleaned;
+}
+
+qvd::Result<void> check_identity(CustomFieldDef& field, SeenFields& seen) {
+  field.label = std::string(qvd::trim_white_space(field.label));
+  if (qvd::trim_white_space(field.id).empty()) return template_invalid_error("項目 ID がありません。");
+  if (!seen.ids.insert(field.id).second) return template_invalid_error("項目 ID が重複しています。");
+  if (field.label.empty()) return template_invalid_error("項目名を入力してください。");
+  if (code_point_count(field.label) > kMaxLabelCharacters) {
+    return template_invalid_error(fmt::format("項目名は {} 文字までです。", kMaxLabelCharacters));
+  }
+  if (!field.archived && !seen.active_labels.insert(lower_case(field.label)).second) {
+    return template_invalid_error(fmt::format("項目名「{}」が重複しています。", field.label));
+  }
+  return {};
+}
+
+qvd::Result<void> check_kind_unchanged(const CustomFieldDef& field, const LedgerTemplate& stored) {
+  const auto same_id = std::find_if(stored.fields.begin(), stored.fields.end(),
+                                    [&](const CustomFieldDef& known) { return known.id == field.id; });
+  if (same_id != stored.fields.end() && same_id->field_type != field.field_type) {
+    return template_invalid_error(fmt::format("項目「{}」の種類は変更できません。", field.label));
+  }
+  return {};
+}
+
+// Options, bounds and maximum length: kept and checked where the kind uses them, else cleared.
+qvd::Result<void> check_kind_settings(CustomFieldDef& field) {
+  if (field.field_type == CustomFieldType::select) {
+    field.options = cleaned_options(field.options);
+    if (field.options.empty()) {
+      return template_invalid_error(fmt::format("項目「{}」の選択肢を 1 つ以上入力してください。", field.label));
+    }
+    if (field.options.size() > kMaxSelectOptions) {
+      return template_invalid_error(fmt::format("選択肢は {} 個までです。", kMaxSelectOptions));
+    }
+  } else {
+    field.options.clear();
+  }
+  if (!is_text_kind(field.field_type)) field.max_length.reset();
+  if (field.field_type != CustomFieldType::number) {
+    field.min.reset();
+    field.max.reset();
+  }
+  if (field.max_length && (*field.max_length < 1 || *field.max_length > kMaxTextFieldCharacters)) {
+    return template_invalid_error(
+        fmt::format("項目「{}」の最大文字数は 1〜{} の範囲で指定してください。", field.label, kMaxTextFieldCharacters));
+  }
+  if (field.min && field.max && *field.min > *field.max) {
+    return template_invalid_error(fmt::format("項目「{}」の最小値が最大値より大きくなっています。", field.label));
+  }
+  return {};
+}
+
+qvd::Result<void> check_default(CustomFieldDef& field) {
+  if (!field.default_value) return {};
+  auto value = validate_custom_field_value(field, *field.default_value);
+  if (!value) return value.failure();
+  field.default_value = std::move(*value);
+  return {};
+}
+
+qvd::Result<void> check_field(CustomFieldDef& field, const LedgerTemplate& stored, SeenFields& seen) {
+  if (auto checked = check_identity(field, seen); !checked) return checked;
+  if (auto checked = check_kind_unchanged(field, stored); !checked) return checked;
+  if (auto checked = check_kind_settings(field); !checked) return checked;
+  return check_default(field);
+}
+
+}  // namespace
+
+qvd::Result<LedgerTemplate> next_ledger_template(const LedgerTemplate& stored, std::vector<CustomFieldDef> requested,
+                                                 std::string updated_at) {
+  const auto active =
+      std::count_if(requested.begin(), requested.end(), [](const CustomFieldDef& field) { return !field.archived; });
+  if (static_cast<std::size_t>(active) > kMaxActiveFields) {
+    return template_invalid_error(fmt::format("追加項目は {} 個までです。", kMaxActiveFields));
+  }
+  SeenFields seen;
+  for (CustomFieldDef& field : requested) {
+    if (auto checked = check_field(field, stored, seen); !checked) return checked.failure();
+  }
+  for (const CustomFieldDef& kept : stored.fields) {
+    if (seen.ids.contains(kept.id)) continue;
+    CustomFieldDef archived = kept;
+    archived.archived = true;
+    requested.push_back(std::move(archived));
+  }
+  return LedgerTemplate{
+      .version = stored.version + 1, .updated_at = std::move(updated_at), .fields = std::move(requested)};
+}
+
+}  // namespace zo::ledger
