@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
-void append_string(std::string& out, std::string_view text) {
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
   out += '"';
   std::size_t plain_from = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
@@ -52,6 +54,8 @@ void append_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+namespace {
+
 template <class Integer>
 void append_integer(std::string& out, Integer value) {
   char buffer[24];
@@ -62,11 +66,11 @@ void append_integer(std::string& out, Integer value) {
 template <class JsonType>
 class Writer {
  public:
-  explicit Writer(JsonLayout layout) : pretty_(layout == JsonLayout::pretty) {}
+  Writer(std::string& out, JsonLayout layout) : out_(out), pretty_(layout == JsonLayout::pretty) {}
 
-  qvd::Result<std::string> write(const JsonType& value) {
-    if (!write_value(value, 0)) return qvd::fail(std::move(failure_));
-    return std::move(out_);
+  qvd::Result<void> write(const JsonType& value, std::size_t depth) {
+    if (!write_value(value, depth)) return qvd::fail(std::move(failure_));
+    return {};
   }
 
  private:
@@ -106,7 +110,7 @@ class Writer {
       failure_ = "invalid UTF-8 in a string";
       return false;
     }
-    append_string(out_, text);
+    append_json_string(out_, text);
     return true;
   }
 
@@ -155,19 +159,27 @@ class Writer {
     return true;
   }
 
+  std::string& out_;
   bool pretty_;
-  std::string out_;
   std::string failure_;
 };
 
 }  // namespace
 
 template <class JsonType>
+qvd::Result<void> append_json(std::string& out, const JsonType& value, JsonLayout layout, std::size_t depth) {
+  return Writer<JsonType>(out, layout).write(value, depth);
+}
+
+template <class JsonType>
 qvd::Result<std::string> write_json(const JsonType& value, JsonLayout layout) {
-  return Writer<JsonType>(layout).write(value);
+  std::string out;
+  if (auto written = append_json(out, value, layout, 0); !written) return written.failure();
+  return out;
 }
 
 template qvd::Result<std::string> write_json<qvd::Json>(const qvd::Json&, JsonLayout);
 template qvd::Result<std::string> write_json<nlohmann::json>(const nlohmann::json&, JsonLayout);
+template qvd::Result<void> append_json<nlohmann::json>(std::string&, const nlohmann::json&, JsonLayout, std::size_t);
 
 }  // namespace zo::ledger

@@ -11,7 +11,9 @@
 //     every other number by json_float_text (number_text.hpp);
 //   - members in the order the value holds them.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +29,17 @@ enum class JsonLayout { compact, pretty };
 template <class JsonType>
 qvd::Result<std::string> write_json(const JsonType& value, JsonLayout layout);
 
+// The same, appended to `out` as the value of a member or element at nesting level `depth`
+// (the root being at 0); on failure `out` holds part of the value.
+template <class JsonType>
+qvd::Result<void> append_json(std::string& out, const JsonType& value, JsonLayout layout, std::size_t depth);
+
+// A text as a JSON string (valid UTF-8 or not: the caller checks).
+void append_json_string(std::string& out, std::string_view text);
+
 extern template qvd::Result<std::string> write_json<qvd::Json>(const qvd::Json&, JsonLayout);
 extern template qvd::Result<std::string> write_json<nlohmann::json>(const nlohmann::json&, JsonLayout);
+extern template qvd::Result<void> append_json<nlohmann::json>(std::string&, const nlohmann::json&, JsonLayout,
+                                                              std::size_t);
 
 }  // namespace zo::ledger

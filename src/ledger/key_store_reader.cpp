@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "ledger/key_store_quick_reader.hpp"
 #include "ledger/ledger_file_read.hpp"
 #include "ledger/record_members.hpp"
 
@@ -87,6 +88,11 @@ qvd::Result<std::vector<RegisteredKeyRecord>> deserialize_key_records(const Ledg
 }
 
 qvd::Result<KeyStoreFile> read_key_store_json(std::string_view text) {
+  if (std::optional<KeyStoreFile> quick = read_key_store_quickly(text)) return std::move(*quick);
+  return read_key_store_json_strictly(text);
+}
+
+qvd::Result<KeyStoreFile> read_key_store_json_strictly(std::string_view text) {
   auto doc = LedgerDocument::parse(text, kMaxLedgerDepth);
   if (!doc) return doc.failure();
   auto root = Record::open(*doc, doc->root(), Pointer(), "struct KeyStoreFile", {"version", "keys"});

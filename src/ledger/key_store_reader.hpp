@@ -24,8 +24,12 @@ namespace zo::ledger {
 
 using LedgerDocument = strict_json::Document<nlohmann::json>;
 
-// The whole text of keys.json. The text is bounded by the caller; its nesting here.
+// The whole text of keys.json. The text is bounded by the caller; its nesting here. A ledger as
+// the program writes it is read quickly (key_store_quick_reader.hpp), anything else strictly.
 qvd::Result<KeyStoreFile> read_key_store_json(std::string_view text);
+
+// The strict reader alone, which decides every text and words every failure.
+qvd::Result<KeyStoreFile> read_key_store_json_strictly(std::string_view text);
 
 // The records of the array at `at` in `doc`.
 qvd::Result<std::vector<RegisteredKeyRecord>> deserialize_key_records(const LedgerDocument& doc,

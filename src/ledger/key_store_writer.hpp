@@ -5,6 +5,7 @@
 // written. keys.json is the pretty layout of json_writer.hpp: `version`, then `keys`.
 
 #include <string>
+#include <vector>
 
 #include "ledger/key_record.hpp"
 #include "qvd/json.hpp"
@@ -16,5 +17,7 @@ qvd::Json to_json(const RegisteredKeyRecord& record);
 
 // keys.json's text. Fails only with the writer's own message (json_writer.hpp).
 qvd::Result<std::string> write_key_store_json(const KeyStoreFile& file);
+// The same for the records under version 1, as every save writes them, without a copy of them.
+qvd::Result<std::string> write_key_store_json(const std::vector<RegisteredKeyRecord>& keys);
 
 }  // namespace zo::ledger

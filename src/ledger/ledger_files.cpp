@@ -48,7 +48,7 @@ qvd::Result<std::vector<RegisteredKeyRecord>> LedgerFiles::load_key_store() cons
 qvd::Result<void> LedgerFiles::save_key_store(const std::vector<RegisteredKeyRecord>& keys,
                                               KeyStoreWording wording) const {
   const SaveTexts texts = key_store_save_texts(wording);
-  auto text = write_key_store_json(KeyStoreFile{1, keys});
+  auto text = write_key_store_json(keys);
   if (!text) return qvd::fail(fmt::format(fmt::runtime(texts.serialization), text.error()));
   auto path = key_store_path(data_folder_);
   if (!path) return path.failure();

@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/millisecond_reporter.hpp"
 #include "mds/cache_build.hpp"
 #include "mds/cache_file.hpp"
 #include "mds/payload.hpp"
@@ -102,40 +102,25 @@ BENCHMARK(BM_StrictPayloadRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCacheFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCacheFile)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every run for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        milliseconds_[run.benchmark_name()] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-      }
-    }
-  }
-  void print_summary() const {
-    const auto floor = milliseconds_.find("BM_BareJsonParse");
-    const auto pipeline = milliseconds_.find("BM_VerifyParseBuild");
-    if (floor == milliseconds_.end() || pipeline == milliseconds_.end()) return;
-    std::printf("\nBLOB %.2f MB (payload %.2f MB): verify + parse + cache build %.1f ms, bare JSON parse %.1f ms, "
-                "ratio %.2f\n",
-                static_cast<double>(material().blob.size()) / 1e6, static_cast<double>(material().payload.size()) / 1e6,
-                pipeline->second, floor->second, pipeline->second / floor->second);
-  }
-
- private:
-  std::map<std::string, double> milliseconds_;
-};
+void print_summary(const MillisecondReporter& reporter) {
+  const auto& milliseconds = reporter.milliseconds();
+  const auto floor = milliseconds.find("BM_BareJsonParse");
+  const auto pipeline = milliseconds.find("BM_VerifyParseBuild");
+  if (floor == milliseconds.end() || pipeline == milliseconds.end()) return;
+  std::printf("\nBLOB %.2f MB (payload %.2f MB): verify + parse + cache build %.1f ms, bare JSON parse %.1f ms, "
+              "ratio %.2f\n",
+              static_cast<double>(material().blob.size()) / 1e6, static_cast<double>(material().payload.size()) / 1e6,
+              pipeline->second, floor->second, pipeline->second / floor->second);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  MillisecondReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_summary();
+  print_summary(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ledger/key_store_quick_reader.hpp"
+#include "ledger/key_store_reader.hpp"
 #include "ledger/key_store_writer.hpp"
 #include "ledger/ledger_files.hpp"
 #include "ledger_folder.hpp"
@@ -112,6 +114,22 @@ TEST_F(KeysJson, LoadsBackToTheSameRecords) {
   const nlohmann::json& whole = loaded->front().custom_fields.at("f-whole");
   EXPECT_TRUE(whole.is_number_float());
   EXPECT_TRUE(loaded->front().custom_fields.at("c-integer").is_number_integer());
+}
+
+// A ledger as the program writes it is read in one pass, to the same records as the strict
+// reader gives; a nested custom-field value (only a hand edit makes one) is left to the latter.
+TEST_F(KeysJson, ASavedLedgerIsReadQuicklyAndNestedValuesStrictly) {
+  EXPECT_FALSE(read_key_store_quickly(kGoldenFile).has_value());
+  std::string without_nested = kGoldenFile;
+  const std::size_t nested = without_nested.find("        \"a-nested\"");
+  without_nested.erase(nested, without_nested.find("        \"b-unsigned\"") - nested);
+  const std::optional<KeyStoreFile> quick = read_key_store_quickly(without_nested);
+  ASSERT_TRUE(quick.has_value());
+  const auto strict = read_key_store_json_strictly(without_nested);
+  ASSERT_TRUE(strict.ok()) << strict.error();
+  EXPECT_EQ(quick->keys, strict->keys);
+  EXPECT_EQ(quick->keys.size(), 2u);
+  EXPECT_EQ(quick->keys[0].custom_fields.size(), 5u);
 }
 
 TEST_F(KeysJson, WithoutAFileIsAnEmptyLedgerAndStaysWithoutOne) {

@@ -1,6 +1,7 @@
 #include "qvd/text.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/utf8_sequence.hpp"
 
@@ -39,6 +40,12 @@ std::size_t sequence_length(std::string_view text, std::size_t i) {
   return 0;
 }
 
+bool are_eight_ascii_bytes(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t index) {
@@ -49,6 +56,9 @@ Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t index) {
 
 std::optional<std::size_t> find_invalid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    // ASCII, the bulk of most texts (a ledger of megabytes), eight bytes at a time.
+    while (i + 8 <= text.size() && are_eight_ascii_bytes(text.data() + i)) i += 8;
+    if (i >= text.size()) break;
     const std::size_t length = sequence_length(text, i);
     if (length == 0) return i;
     i += length;
