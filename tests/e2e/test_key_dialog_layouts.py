@@ -4,29 +4,11 @@ both languages at the window's default and minimum sizes, screenshot and checked
 cut off or drawn over other text. The program's own tests of these dialogs need the key's
 fingerprint and reset commands; this one needs only the page."""
 
-import os
-import shutil
-import subprocess
-import time
 import unittest
-import urllib.request
-from pathlib import Path
 
-from zevrin_e2e.layout import layout_problems
-from zevrin_e2e.processes import DriverProcess, free_local_port, stop_process_group
+from zevrin_e2e.dev_page import CLICK_SCRIPT, ENTER, LANGUAGES, SIZES, WAIT, DevPageTest, selector
 from zevrin_e2e.waiting import wait_until
 from zevrin_e2e.webdriver import KEYS
-
-REPOSITORY = Path(__file__).resolve().parents[2]
-FRONTEND = REPOSITORY / "frontend"
-MINIBROWSER = Path(os.environ.get("ZO_E2E_MINIBROWSER") or "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
-SIZES = [(1200, 680), (800, 600)]
-LANGUAGES = ["ja", "en"]
-SERVER_TIMEOUT = 60.0
-SESSION_TIMEOUT = 60.0
-WAIT = 10.0
-# WebDriver's code of the Enter key.
-ENTER = "\ue007"
 
 BIO_KEY = {"supportsBio": True, "hasPin": True, "pinRetries": 3, "productName": "BioPass FIDO2 Pro"}
 FINGERPRINTS = [{"templateId": "a1b2c3d4", "friendlyName": "右手の人差し指 (Right index finger)"},
@@ -35,29 +17,8 @@ SENSOR = {"fingerprintKind": "touch", "maxCaptureSamples": 5, "maxNameLength": 0
 MISMATCH = ("シリアル番号が一致しません。別のキーが挿入された可能性があります。\n"
             "安全のため初期化を中止しました。")
 
-TWO_FRAMES_SCRIPT = """
-const done = arguments[arguments.length - 1];
-requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
-"""
-RUNNING_TRANSITIONS_SCRIPT = """
-return document.getAnimations().filter((animation) => animation.playState === 'running' &&
-  animation.effect !== null && animation.effect.getComputedTiming().endTime !== Infinity).length;
-"""
-CALL_SCRIPT = """
-const [method, args, done] = arguments;
-Promise.resolve(window.keyDialogs[method](...args)).then(() => done(true), (error) => done(String(error)));
-"""
-SHOWN_SCRIPT = """
-const element = document.querySelector(arguments[0]);
-return element !== null && element.getClientRects().length > 0;
-"""
-CLICK_SCRIPT = "document.querySelector(arguments[0]).click();"
 # The PIN field draws its show/hide button inside its own box, on purpose.
 PIN_TOGGLE_INSIDE_FIELD = "controls overlapping: bio-pin and pin-visibility-toggle"
-
-
-def selector(test_id):
-    return f'[data-testid="{test_id}"]'
 
 
 def progress(phase, remaining, status=0, message="センサーに指をタッチしてください"):
@@ -69,104 +30,12 @@ def reset_progress(step, message=""):
     return {"step": step, "message": message, "targetDeviceName": "BioPass FIDO2 Pro"}
 
 
-class DevServer:
-    """Vite's dev server for the front end on a free local port."""
-
-    def __init__(self, log_file):
-        self.port = free_local_port()
-        self.process = subprocess.Popen(
-            ["npx", "vite", "--port", str(self.port), "--strictPort", "--host", "127.0.0.1"],
-            cwd=FRONTEND, stdin=subprocess.DEVNULL, stdout=log_file, stderr=subprocess.STDOUT,
-            start_new_session=True)
-        wait_until(self._answers, f"Vite's dev server on port {self.port}", SERVER_TIMEOUT)
-
-    def _answers(self):
-        if self.process.poll() is not None:
-            raise RuntimeError(f"Vite ended with status {self.process.returncode}")
-        with urllib.request.urlopen(self.url("ja"), timeout=2.0) as response:
-            return response.status == 200
-
-    def url(self, language):
-        return f"http://127.0.0.1:{self.port}/dev/key-dialogs.html?lang={language}"
-
-    def stop(self):
-        stop_process_group(self.process)
-
-
-class KeyDialogLayoutTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        for needed in (MINIBROWSER, FRONTEND / "node_modules"):
-            if not needed.exists():
-                raise unittest.SkipTest(f"{needed} is missing")
-        cls.screenshots = Path(os.environ.get("ZO_E2E_SCREENSHOTS") or REPOSITORY / "build/e2e-screenshots")
-        cls.screenshots.mkdir(parents=True, exist_ok=True)
-        for old in cls.screenshots.glob("key-dialogs-*.png"):
-            old.unlink()
-        logs = Path(os.environ.get("ZO_E2E_LOGS") or REPOSITORY / "build/e2e-logs")
-        logs.mkdir(parents=True, exist_ok=True)
-        cls.log = open(logs / "test_key_dialog_layouts.log", "wb")
-        cls.server = DevServer(cls.log)
-        webdriver = os.environ.get("ZO_E2E_WEBDRIVER") or shutil.which("WebKitWebDriver")
-        cls.driver = DriverProcess(webdriver, dict(os.environ), cls.log)
-        capabilities = {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": str(MINIBROWSER), "args": ["--automation"]}}}
-        cls.session = cls.driver.driver.new_session(capabilities, timeout=SESSION_TIMEOUT)
-        cls.session.set_timeouts(script_ms=30000)
-        cls.problems = []
-
-    @classmethod
-    def tearDownClass(cls):
-        try:
-            cls.session.delete()
-        finally:
-            cls.driver.stop()
-            cls.server.stop()
-            cls.log.close()
-
-    # The page
-
-    def load(self, language, size):
-        """A fresh page in the language, its viewport at the size (the browser's own bars aside)."""
-        self.session.call("POST", "/url", {"url": self.server.url(language)})
-        wait_until(lambda: self.session.execute("return Boolean(window.keyDialogs);"), "the page", WAIT)
-        width, height = size
-        for _ in range(3):
-            inner = self.session.execute("return [innerWidth, innerHeight];")
-            if inner == [width, height]:
-                return
-            rect = self.session.window_rect()
-            self.session.set_window_size(rect["width"] + width - inner[0], rect["height"] + height - inner[1])
-            time.sleep(0.2)
-        self.assertEqual(self.session.execute("return [innerWidth, innerHeight];"), [width, height])
-
-    def call(self, method, *args):
-        self.assertIs(self.session.execute_async(CALL_SCRIPT, method, list(args)), True, method)
-
-    def shown(self, test_id):
-        return self.session.execute(SHOWN_SCRIPT, selector(test_id))
-
-    def wait_shown(self, test_id):
-        wait_until(lambda: self.shown(test_id), f"{test_id} to be shown", WAIT)
-
-    def click(self, test_id):
-        self.wait_shown(test_id)
-        self.session.find(selector(test_id)).click()
-
-    def type_into(self, test_id, text):
-        self.session.find(selector(test_id)).click()
-        self.session.press_keys(list(text))
+class KeyDialogLayoutTest(DevPageTest):
+    PAGE = "key-dialogs"
+    CONTROLS = "keyDialogs"
 
     def shoot(self, name, region, language, size):
-        """The window as <screenshots>/key-dialogs-<name>-<language>-<w>x<h>.png, once the fades
-        are over, and the layout problems of the dialog noted."""
-        wait_until(lambda: self.session.execute(RUNNING_TRANSITIONS_SCRIPT) == 0, "the fades to end", WAIT)
-        self.session.execute_async(TWO_FRAMES_SCRIPT)
-        png = self.session.screenshot_png()
-        (self.screenshots / f"key-dialogs-{name}-{language}-{size[0]}x{size[1]}.png").write_bytes(png)
-        for problem in layout_problems(self, [selector(region)]):
-            if problem == PIN_TOGGLE_INSIDE_FIELD:
-                continue
-            self.problems.append(f"{name} in {language} at {size[0]}x{size[1]}: {problem}")
+        super().shoot(name, region, language, size, allowed=(PIN_TOGGLE_INSIDE_FIELD,))
 
     # The fingerprint dialog
 

@@ -1,0 +1,58 @@
+// The key inventory with its dialogs over the bridge's fake back end (see
+// dev-page.ts); the ledger layout test sets the ledger and the key, and
+// answers the commands, through `window.ledgerScreens`.
+import { h } from 'vue';
+import type { LedgerTemplate, RegisteredKeyRecord } from '../api/ledger-types';
+import DialogHost from '../components/dialogs/DialogHost.vue';
+import { ledgerTemplateTexts } from '../components/ledger/inventory/template-stand-ins/texts';
+import { languages } from '../i18n';
+import KeyInventoryView from '../screens/KeyInventoryView.vue';
+import { useFrameDialogsStore } from '../stores/frameDialogs';
+import { useKeyStore } from '../stores/keyStore';
+import TooltipHost from '../tooltip/TooltipHost.vue';
+import { startDevPage } from './dev-page';
+import { devRecords, devTemplate } from './ledger-fixtures';
+
+const { controls, i18n } = startDevPage(() => [
+  h('main', { class: 'ml-56 px-5 py-5' }, [
+    h(KeyInventoryView, {
+      onOpenRegister: () => useFrameDialogsStore().openRegister(),
+      onEditKey: (record: RegisteredKeyRecord) => useFrameDialogsStore().openEdit(record),
+    }),
+  ]),
+  h(DialogHost, { pendingTab: null }),
+  h(TooltipHost),
+]);
+
+for (const language of languages) {
+  if (!i18n.global.te('ledgerTemplate.button', language)) i18n.global.mergeLocaleMessage(language, { ledgerTemplate: ledgerTemplateTexts[language] });
+}
+
+const ledgerScreens = {
+  ...controls,
+  // The ledger the page shows, with the template's custom fields or none.
+  async ledger(records: RegisteredKeyRecord[] = devRecords, template: LedgerTemplate = devTemplate): Promise<void> {
+    controls.answer('get_registered_keys', records);
+    controls.answer('get_ledger_template', template);
+    const keyStore = useKeyStore();
+    await Promise.all([keyStore.fetchRegisteredKeys(), keyStore.fetchTemplate()]);
+  },
+  current(recordId: string | null): void {
+    const keyStore = useKeyStore();
+    keyStore.currentKeyRecord = keyStore.registeredKeys.find((record) => record.id === recordId) ?? null;
+  },
+  openRegister(): void {
+    useFrameDialogsStore().openRegister();
+  },
+  openEdit(recordId: string): void {
+    useFrameDialogsStore().openEdit(useKeyStore().registeredKeys.find((record) => record.id === recordId) ?? null);
+  },
+};
+
+declare global {
+  interface Window {
+    ledgerScreens?: typeof ledgerScreens;
+  }
+}
+
+window.ledgerScreens = ledgerScreens;
