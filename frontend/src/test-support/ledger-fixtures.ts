@@ -1,5 +1,5 @@
 // Ledger records as the back end answers them, for tests.
-import type { RegisteredKeyRecord } from '../api/ledger-types';
+import type { CustomFieldDef, LedgerTemplate, RegisteredKeyRecord } from '../api/ledger-types';
 
 export function recordWith(overrides: Partial<RegisteredKeyRecord> & Pick<RegisteredKeyRecord, 'id'>): RegisteredKeyRecord {
   return {
@@ -17,3 +17,19 @@ export function recordWith(overrides: Partial<RegisteredKeyRecord> & Pick<Regist
     ...overrides,
   };
 }
+
+export function fieldWith(overrides: Partial<CustomFieldDef> & Pick<CustomFieldDef, 'id' | 'label'>): CustomFieldDef {
+  return { fieldType: 'text', required: false, defaultValue: null, options: [], min: null, max: null, maxLength: null, archived: false, ...overrides };
+}
+
+// One required text field, an optional number and a checkbox ticked by default.
+export const assetTemplate: LedgerTemplate = {
+  version: 1,
+  updatedAt: null,
+  fields: [
+    fieldWith({ id: 'asset', label: 'Asset', required: true }),
+    fieldWith({ id: 'count', label: 'Count', fieldType: 'number' }),
+    fieldWith({ id: 'spare', label: 'Spare', fieldType: 'checkbox', defaultValue: true }),
+    fieldWith({ id: 'old', label: 'Old', archived: true }),
+  ],
+};
