@@ -50,12 +50,16 @@ class LedgerLayoutTest(DevPageTest):
         return f'[data-record-id="{record_id}"] [data-testid="{test_id}"]'
 
     def click_in_record(self, record_id, test_id):
-        self.session.find(self.record_button(record_id, test_id)).click()
+        self.click_at(self.record_button(record_id, test_id))
 
     # The inventory
 
     def inventory_states(self, language, size):
-        shoot = lambda name: self.shoot(name, "screen-inventory", language, size)  # noqa: E731
+        def shoot(name, at_top=True):
+            if at_top:
+                self.session.execute("window.scrollTo(0, 0);")
+            self.shoot(name, "screen-inventory", language, size)
+
         self.start(language, size, keys=0, records=False)
         self.wait_shown("inventory-empty")
         shoot("inventory-empty")
@@ -71,11 +75,11 @@ class LedgerLayoutTest(DevPageTest):
         self.click("records-expand-all")
         self.click_in_record("odd", "record-delete")
         self.wait_shown("record-delete-confirm")
-        shoot("inventory-delete-confirm")
+        shoot("inventory-delete-confirm", at_top=False)
         self.session.press_keys([KEYS["Escape"]])
         wait_until(lambda: not self.shown("record-delete-confirm"), "Escape to close the confirmation", WAIT)
 
-        self.session.find('[data-testid="inventory-tag-row"] button').click()
+        self.click_at('[data-testid="inventory-tag-row"] button')
         self.wait_shown("inventory-filter-clear")
         shoot("inventory-filtered")
         self.type_into("inventory-search", "zzz")
@@ -112,7 +116,7 @@ class LedgerLayoutTest(DevPageTest):
         self.click("register-submit")
         self.wait_shown("register-alert")
         shoot("register-refused")
-        self.session.find("#cf-asset").click()
+        self.click_at("#cf-asset")
         self.session.press_keys(list("A-7"))
         self.call("hold", "register_key")
         self.type_into("register-pin", "123456")

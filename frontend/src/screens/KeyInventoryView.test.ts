@@ -4,6 +4,7 @@ import type { DeviceInfo } from '../api/device-info';
 import type { RegisteredKeyRecord } from '../api/ledger-types';
 import { ledgerHarness, type LedgerHarness } from '../test-support/ledger-dialog-harness';
 import { assetTemplate, recordWith } from '../test-support/ledger-fixtures';
+import { focusableElements } from '../components/dialogs/focus-trap';
 import KeyInventoryView from './KeyInventoryView.vue';
 
 const desk = recordWith({
@@ -198,6 +199,27 @@ describe('key inventory', () => {
     await click('inventory-backup');
     expect([wrapper.emitted('open-register'), wrapper.emitted('edit-key'), wrapper.emitted('open-backup')]).toEqual([[[]], [[travel]], [[]]]);
     expect(card('travel').attributes('data-expanded')).toBe('true');
+  });
+
+  it('takes the keyboard through the screen in reading order', async () => {
+    await show([travel]);
+    const order = focusableElements(byTestId('screen-inventory').element as HTMLElement).map((element) => element.dataset.testid);
+    expect(order).toEqual([
+      'inventory-template',
+      'inventory-csv',
+      'inventory-backup',
+      'inventory-identify',
+      'inventory-register',
+      'inventory-search',
+      'inventory-color-all',
+      'inventory-color',
+      'inventory-tag',
+      'record-dot',
+      'record-reregister',
+      'record-edit',
+      'record-delete',
+      'record-toggle',
+    ]);
   });
 
   it('shows texts from records and keys as text, and a colour only as #RRGGBB style', async () => {

@@ -44,6 +44,8 @@ const element = document.querySelector(arguments[0]);
 return element !== null && element.getClientRects().length > 0;
 """
 CLICK_SCRIPT = "document.querySelector(arguments[0]).click();"
+# WebKit's driver does not scroll a dialog's own scrolling area to what it clicks.
+SCROLL_INTO_VIEW_SCRIPT = "document.querySelector(arguments[0]).scrollIntoView({ block: 'center' });"
 
 
 def selector(test_id):
@@ -137,10 +139,14 @@ class DevPageTest(unittest.TestCase):
 
     def click(self, test_id):
         self.wait_shown(test_id)
-        self.session.find(selector(test_id)).click()
+        self.click_at(selector(test_id))
+
+    def click_at(self, css):
+        self.session.execute(SCROLL_INTO_VIEW_SCRIPT, css)
+        self.session.find(css).click()
 
     def type_into(self, test_id, text):
-        self.session.find(selector(test_id)).click()
+        self.click(test_id)
         self.session.press_keys(list(text))
 
     def shoot(self, name, region, language, size, allowed=()):

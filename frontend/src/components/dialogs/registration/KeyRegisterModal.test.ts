@@ -5,6 +5,7 @@ import type { RegisteredKeyRecord } from '../../../api/ledger-types';
 import { translate } from '../../../i18n';
 import { ledgerHarness, type LedgerHarness } from '../../../test-support/ledger-dialog-harness';
 import { assetTemplate, recordWith } from '../../../test-support/ledger-fixtures';
+import { focusableElements } from '../focus-trap';
 import KeyRegisterModal from './KeyRegisterModal.vue';
 
 const pinOnly: Partial<DeviceInfo> = { hasPin: true, supportsUserVerification: false, productName: 'YubiKey 5 NFC' };
@@ -220,6 +221,28 @@ describe('register dialog', () => {
     await byTestId('register-pin').trigger('keydown', { key: 'Enter' });
     await flushPromises();
     expect(registerCalls()).toHaveLength(1);
+  });
+
+  it('takes the keyboard through the form in reading order', async () => {
+    await open(builtIn);
+    await byTestId('register-pin-toggle').trigger('click');
+    await flushPromises();
+    const order = focusableElements(wrapper.find('[role="dialog"]').element as HTMLElement).map((element) => element.dataset.testid ?? element.id);
+    expect(order).toEqual([
+      'dialog-close-cross',
+      'register-pin-toggle',
+      'register-nickname',
+      'register-pin-visibility',
+      'register-pin',
+      ...Array(8).fill('register-color'),
+      'register-memo',
+      'register-tags',
+      'cf-asset',
+      'cf-count',
+      'cf-spare',
+      'register-cancel',
+      'register-submit',
+    ]);
   });
 
   it('shows texts of the key and the record as text', async () => {
