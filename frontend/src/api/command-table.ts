@@ -4,7 +4,7 @@
 import type { DeviceInfo } from './device-info';
 import type { DeviceStatus } from './device-status';
 import type { BioSensorInfo, FingerprintEntry } from './fingerprint-types';
-import type { LedgerTemplate, RegisteredKeyRecord } from './ledger-types';
+import type { LedgerTemplate, RegisteredKeyRecord, RegisterKeyResult } from './ledger-types';
 import type { MdsLookupResult, MdsStatus, MdsUpdateResult } from './mds-types';
 import type { PasskeyEntry, PasskeyMetadata } from './passkey-types';
 
@@ -91,30 +91,44 @@ export const commandTable = {
 
   // The ledger
   get_registered_keys: command({}, reply<RegisteredKeyRecord[]>()),
-  register_key: command({
-    nickname: required('string'),
-    colorTag: required('string'),
-    memo: required('string'),
-    tags: required('string[]'),
-    pin: optionalPin,
-    customFields: optional('object'),
-    allowTouchOnly: optional('boolean'),
-  }),
-  reregister_key: command({ recordId: required('string'), pin: optionalPin, allowModelMismatch: required('boolean') }),
+  register_key: command(
+    {
+      nickname: required('string'),
+      colorTag: required('string'),
+      memo: required('string'),
+      tags: required('string[]'),
+      pin: optionalPin,
+      customFields: optional('object'),
+      allowTouchOnly: optional('boolean'),
+    },
+    reply<RegisterKeyResult>(),
+  ),
+  reregister_key: command(
+    { recordId: required('string'), pin: optionalPin, allowModelMismatch: required('boolean') },
+    reply<RegisteredKeyRecord>(),
+  ),
   identify_connected_key: command({ pin: optionalPin }, reply<RegisteredKeyRecord | null>()),
   identify_connected_key_silent: command({}, reply<RegisteredKeyRecord | null>()),
-  update_key_memo: command({
-    id: required('string'),
-    nickname: required('string'),
-    colorTag: required('string'),
-    memo: required('string'),
-    tags: required('string[]'),
-    customFields: optional('object'),
-  }),
-  delete_registered_key: command({ id: required('string') }),
+  update_key_memo: command(
+    {
+      id: required('string'),
+      nickname: required('string'),
+      colorTag: required('string'),
+      memo: required('string'),
+      tags: required('string[]'),
+      customFields: optional('object'),
+    },
+    reply<RegisteredKeyRecord>(),
+  ),
+  // True when a record was removed.
+  delete_registered_key: command({ id: required('string') }, reply<boolean>()),
   get_ledger_template: command({}, reply<LedgerTemplate>()),
   save_ledger_template: command({ template: required('object') }, reply<LedgerTemplate>()),
-  export_ledger_csv: command({ filePath: required('string'), headers: required('string[]'), labels: required('object') }),
+  // Answers the number of records written.
+  export_ledger_csv: command(
+    { filePath: required('string'), headers: required('string[]'), labels: required('object') },
+    reply<number>(),
+  ),
 
   // Backups
   export_backup_password: command({ password: required('string') }),

@@ -15,6 +15,7 @@ describe('shell services', () => {
     ['appName', () => appName(), 'plugin:app|name', {}],
     ['appVersion', () => appVersion(), 'plugin:app|version', {}],
     ['saveDialog with options', () => saveDialog({ defaultPath: 'keys.csv', filters }), 'plugin:dialog|save', { defaultPath: 'keys.csv', filters }],
+    ['saveDialog with a title', () => saveDialog({ title: 'Save', defaultPath: 'k.csv' }), 'plugin:dialog|save', { title: 'Save', defaultPath: 'k.csv' }],
     ['saveDialog without options', () => saveDialog(), 'plugin:dialog|save', {}],
     ['openUrl', () => openUrl('https://example.com/a?b=c'), 'plugin:opener|open_url', { url: 'https://example.com/a?b=c' }],
     ['revealItemInDir', () => revealItemInDir('/home/u/keys.csv'), 'plugin:opener|reveal_item_in_dir', { path: '/home/u/keys.csv' }],

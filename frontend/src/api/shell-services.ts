@@ -16,6 +16,7 @@ export interface FileFilter {
 }
 
 export interface SaveDialogOptions {
+  title?: string;
   defaultPath?: string;
   filters?: FileFilter[];
 }
@@ -23,6 +24,7 @@ export interface SaveDialogOptions {
 // Resolves with the chosen path, or null when the user cancels.
 export function saveDialog(options: SaveDialogOptions = {}): Promise<string | null> {
   const args: CommandArgs<'plugin:dialog|save'> = {};
+  if (options.title !== undefined) args.title = options.title;
   if (options.defaultPath !== undefined) args.defaultPath = options.defaultPath;
   if (options.filters !== undefined) args.filters = options.filters;
   return commands['plugin:dialog|save'](args);

@@ -7,6 +7,7 @@ import { vTooltip } from '../tooltip/directive';
 import { tooltipTextOver } from '../test-support/tooltip-text';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
 import { infoWith } from '../test-support/device-fixtures';
+import { recordWith } from '../test-support/ledger-fixtures';
 import { useDeviceStore } from '../stores/device';
 import { useFrameDialogsStore, keyDialogIds } from '../stores/frameDialogs';
 import { useKeyStore } from '../stores/keyStore';
@@ -143,14 +144,14 @@ describe('key dashboard', () => {
 
   it('shows texts from the key and the ledger as text, and a record colour only as #RRGGBB style', async () => {
     const keyStore = useKeyStore();
-    keyStore.currentKeyRecord = { id: 'r', nickname: '<img src=x onerror=alert(1)>', colorTag: 'red;background:url(x)', memo: '<b>memo</b>', tags: ['<i>t</i>'] };
+    keyStore.currentKeyRecord = recordWith({ id: 'r', nickname: '<img src=x onerror=alert(1)>', colorTag: 'red;background:url(x)', memo: '<b>memo</b>', tags: ['<i>t</i>'] });
     await show({ productName: '<script>x</script>', extensions: ['<em>ext</em>'] });
     expect(wrapper!.find('img[src="x"], b, i, em, script').exists()).toBe(false);
     expect(text('key-title')).toBe('<img src=x onerror=alert(1)>');
     expect(text('record-notes')).toContain('<b>memo</b>');
     expect(wrapper!.get('[data-testid="key-picture"]').attributes('style')).toBeUndefined();
     expect(wrapper!.get('[data-testid="key-picture"]').classes()).toContain('border-white/10');
-    keyStore.currentKeyRecord = { ...keyStore.currentKeyRecord, colorTag: '#1E90FF' };
+    keyStore.currentKeyRecord = { ...keyStore.currentKeyRecord!, colorTag: '#1E90FF' };
     await flushPromises();
     expect(wrapper!.get('[data-testid="key-picture"]').attributes('style')).toBe('background-color: #1E90FF18; border-color: #1E90FF60;');
   });
@@ -171,7 +172,7 @@ describe('key dashboard', () => {
   it('identifies the key and says what it found', async () => {
     backEnd.handle('identify_connected_key', () => ({ id: 'r1', nickname: 'Desk' }));
     backEnd.handle('get_registered_keys', () => [{ id: 'r1', nickname: 'Desk' }]);
-    useKeyStore().registeredKeys = [{ id: 'r1', nickname: 'Desk' }];
+    useKeyStore().registeredKeys = [recordWith({ id: 'r1', nickname: 'Desk' })];
     await show();
     await wrapper!.get('[data-testid="identify-key"]').trigger('click');
     await flushPromises();
@@ -243,7 +244,7 @@ describe('key dashboard', () => {
   });
 
   it('shows a registered key by its nickname above its model, and edits its record', async () => {
-    const record = { id: 'r1', nickname: 'Desk', colorTag: '#1E90FF', memo: 'Top drawer', tags: ['work', 'spare'] };
+    const record = recordWith({ id: 'r1', nickname: 'Desk', colorTag: '#1E90FF', memo: 'Top drawer', tags: ['work', 'spare'] });
     const keyStore = useKeyStore();
     keyStore.registeredKeys = [record];
     keyStore.currentKeyRecord = record;
@@ -258,7 +259,7 @@ describe('key dashboard', () => {
 
   it('holds the identify button and shows the prompt while an identification runs', async () => {
     const keyStore = useKeyStore();
-    keyStore.registeredKeys = [{ id: 'r1', nickname: 'Desk' }];
+    keyStore.registeredKeys = [recordWith({ id: 'r1', nickname: 'Desk' })];
     let answer: (record: unknown) => void = () => {};
     backEnd.handle('identify_connected_key', () => new Promise((resolve) => (answer = resolve)));
     backEnd.handle('get_registered_keys', () => keyStore.registeredKeys);

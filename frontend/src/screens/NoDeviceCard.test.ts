@@ -4,6 +4,7 @@ import { createPinia, setActivePinia, type Pinia } from 'pinia';
 import NoDeviceCard from './NoDeviceCard.vue';
 import { createAppI18n } from '../i18n';
 import { useKeyStore } from '../stores/keyStore';
+import { recordWith } from '../test-support/ledger-fixtures';
 
 describe('no-key card', () => {
   let pinia: Pinia;
@@ -18,7 +19,7 @@ describe('no-key card', () => {
   it('opens the ledger, counting its records when there are any', async () => {
     const card = mountCard();
     expect(card.find('[data-testid="no-device-ledger-count"]').exists()).toBe(false);
-    useKeyStore().registeredKeys = [{ id: 'a', nickname: 'A' }, { id: 'b', nickname: 'B' }];
+    useKeyStore().registeredKeys = [recordWith({ id: 'a' }), recordWith({ id: 'b' })];
     await card.vm.$nextTick();
     expect(card.get('[data-testid="no-device-ledger-count"]').text()).toBe('2 keys');
     await card.get('[data-testid="no-device-open-inventory"]').trigger('click');

@@ -7,6 +7,7 @@ import { createAppI18n } from '../i18n';
 import { storedKeys } from '../test-support/stored-literals';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
 import { infoWith, statusWith, unbuiltCommandText } from '../test-support/device-fixtures';
+import { recordWith } from '../test-support/ledger-fixtures';
 import { useKeyStore } from '../stores/keyStore';
 import { useDeviceStore } from '../stores/device';
 import { collectUnhandledRejections } from '../test-support/unhandled-rejections';
@@ -179,7 +180,7 @@ describe('start-up', () => {
       backEnd.handle('get_device_status', () => statusWith(['a', 'b']));
       await start({ onSelectedKeyLeft });
       const keyStore = useKeyStore();
-      const record = { id: 'r1', nickname: 'Office key' };
+      const record = recordWith({ id: 'r1' });
       keyStore.registeredKeys = [record];
       keyStore.rememberIdentified('b', record);
       expect(onSelectedKeyLeft).not.toHaveBeenCalled();

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { createPinia, setActivePinia } from 'pinia';
 import { keyDialogIds, useFrameDialogsStore, type FrameDialogId } from './frameDialogs';
+import { recordWith } from '../test-support/ledger-fixtures';
 
 describe('frame dialogs', () => {
   beforeEach(() => setActivePinia(createPinia()));
@@ -12,7 +13,7 @@ describe('frame dialogs', () => {
     const dialogs = useFrameDialogsStore();
     keyDialogIds.forEach(dialogs.open);
     dialogs.open('backup');
-    dialogs.openEdit({ id: 'r1', nickname: 'Desk' });
+    dialogs.openEdit(recordWith({ id: 'r1' }));
     dialogs.closeForLeftKey();
     expect(openIds(dialogs)).toEqual(['register', 'reset']);
   });

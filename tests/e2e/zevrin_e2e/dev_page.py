@@ -37,6 +37,10 @@ CALL_SCRIPT = """
 const [pageObject, method, args, done] = arguments;
 Promise.resolve(window[pageObject][method](...args)).then(() => done(true), (error) => done(String(error)));
 """
+# WebDriver's code of the Enter key.
+ENTER = "\ue007"
+# WebKit's driver does not scroll a dialog's own scrolling area to what it clicks.
+SCROLL_INTO_VIEW_SCRIPT = "document.querySelector(arguments[0]).scrollIntoView({ block: 'center' });"
 SHOWN_SCRIPT = """
 const element = document.querySelector(arguments[0]);
 return element !== null && element.getClientRects().length > 0;
@@ -138,7 +142,11 @@ class DevPageTest(unittest.TestCase):
 
     def click(self, test_id):
         self.wait_shown(test_id)
-        self.session.find(selector(test_id)).click()
+        self.click_at(selector(test_id))
+
+    def click_at(self, css):
+        self.session.execute(SCROLL_INTO_VIEW_SCRIPT, css)
+        self.session.find(css).click()
 
     def type_into(self, test_id, text):
         self.session.find(selector(test_id)).click()

@@ -1,0 +1,4 @@
+// A ledger record's own texts, as the inventory's cards show them.
+export default {
+  memoPlaceholder: 'No memo',
+};
