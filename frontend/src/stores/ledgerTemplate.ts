@@ -1,9 +1,8 @@
-// Saving the ledger template. The template itself lives in the key store,
-// which the record forms read; a save replaces it there with what the back
-// end stored, so the forms show a new field at once.
+// The template editor's saving state. The save itself is the key store's,
+// which holds the template the record forms read and replaces it with what
+// the back end stored, so the forms show a new field at once.
 import { ref } from 'vue';
 import { defineStore } from 'pinia';
-import { commands } from '../api/commands';
 import type { LedgerTemplate } from '../api/ledger-template-types';
 import { useKeyStore } from './keyStore';
 
@@ -14,9 +13,7 @@ export const useLedgerTemplateStore = defineStore('ledgerTemplate', () => {
   async function saveTemplate(template: LedgerTemplate): Promise<LedgerTemplate> {
     isSaving.value = true;
     try {
-      const stored = await commands.save_ledger_template({ template });
-      useKeyStore().ledgerTemplate = stored;
-      return stored;
+      return await useKeyStore().saveTemplate(template);
     } finally {
       isSaving.value = false;
     }
