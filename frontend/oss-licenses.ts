@@ -51,6 +51,7 @@ export const linkedLibraries: LinkedLibrary[] = [
   { debianPackage: 'libspdlog1.10', name: 'spdlog', license: 'MIT', repository: 'https://github.com/gabime/spdlog' },
   { debianPackage: 'libfmt9', name: 'fmt', license: 'MIT', repository: 'https://github.com/fmtlib/fmt' },
   { debianPackage: 'libcurl4', name: 'curl (libcurl)', license: 'curl', repository: 'https://github.com/curl/curl' },
+  { debianPackage: 'libicu72', name: 'ICU', license: 'Unicode-DFS-2016 AND ICU', repository: 'https://github.com/unicode-org/icu' },
   { debianPackage: 'libbrotli1', name: 'Brotli', license: 'MIT', repository: 'https://github.com/google/brotli' },
   { debianPackage: 'libwebkit2gtk-4.1-0', name: 'WebKitGTK', license: 'LGPL-2.1-or-later AND BSD-2-Clause', repository: 'https://github.com/WebKit/WebKit' },
   { debianPackage: 'libjavascriptcoregtk-4.1-0', name: 'JavaScriptCoreGTK', license: 'LGPL-2.1-or-later AND BSD-2-Clause', repository: 'https://github.com/WebKit/WebKit' },
