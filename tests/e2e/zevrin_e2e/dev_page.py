@@ -149,7 +149,7 @@ class DevPageTest(unittest.TestCase):
         self.session.find(css).click()
 
     def type_into(self, test_id, text):
-        self.session.find(selector(test_id)).click()
+        self.click(test_id)
         self.session.press_keys(list(text))
 
     def shoot(self, name, region, language, size):
