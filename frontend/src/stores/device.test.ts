@@ -122,6 +122,22 @@ describe('device store', () => {
     expect(commandNames()).toEqual([]);
   });
 
+  it('shows the key that came back under another path when its status comes as the wizard ends', async () => {
+    const device = await startWith(statusWith(['a']));
+    harness.backEnd.handle('start_reset_wizard', () => null);
+    const answers: ((info: unknown) => void)[] = [];
+    harness.backEnd.handle('get_device_info', () => new Promise((resolve) => answers.push(resolve)));
+    const wizard = device.startResetWizard();
+    await flushPromises();
+    // The key's new path reaches the page while the first fetch is still out.
+    harness.backEnd.emit('device-status-changed', statusWith(['b']));
+    await flushPromises();
+    for (const answer of answers) answer(infoWith({ productName: 'Back' }));
+    await wizard;
+    await flushPromises();
+    expect([device.selectedDeviceId, device.deviceInfo?.productName]).toEqual(['b', 'Back']);
+  });
+
   it('drops an answer and a failure for a key that is no longer selected', async () => {
     const device = await startWith(statusWith(['a']));
     const pending: { answer: (info: unknown) => void; fail: (text: string) => void }[] = [];

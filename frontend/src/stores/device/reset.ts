@@ -21,15 +21,18 @@ export function useReset(state: KeyState, information: KeyInformation, errors: E
   }
 
   // Lasts for the whole wizard; its steps arrive as reset-progress events.
-  function startResetWizard(): Promise<void> {
-    return whileFlagged(state.isResetting, () =>
+  async function startResetWizard(): Promise<void> {
+    await whileFlagged(state.isResetting, () =>
       rejectingWithText(showing('[DeviceStore] Failed to complete reset wizard:'), async () => {
         errors.setError();
         await commands.start_reset_wizard();
         state.resetCompletedAt.value = Date.now();
-        await information.fetchDeviceInfo();
       }),
     );
+    // Only once the flag is down: a status event that came while it was up
+    // (the key back, perhaps under another path) fetched nothing, and a fetch
+    // begun for the old selection would be dropped as stale.
+    await information.fetchDeviceInfo();
   }
 
   function cancelReset(): Promise<void> {
