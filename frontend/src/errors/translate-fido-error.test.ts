@@ -38,7 +38,7 @@ describe('translateFidoError', () => {
     ['PLAYGROUND_EXCLUDED: このキーは同じユーザー名で既に登録されています。', 'このキーは、同じユーザー名で既に登録されています。別のユーザー名で登録するか、そのまま「認証」をお試しください。', 'This key is already registered for the same username. Register with a different username, or try Authenticate instead.'],
     ['ALREADY_REGISTERED', 'このセキュリティキーは既にキー管理に登録されています。', 'This security key is already registered in the key inventory.'],
     ['RK_UNSUPPORTED: このキーは常駐クレデンシャル (パスキー) に対応していません。', 'このキーはディスカバラブルクレデンシャルに対応していません。「ディスカバラブルクレデンシャル」を「必須」以外にしてお試しください。', 'This key does not support discoverable credentials. Set Discoverable Credential to something other than Required.'],
-    ['key_does_not_support_friendly_name', 'セキュリティキーがこの操作に対応していません（ハードウェアの仕様による制限の可能性があります）。', 'This operation is not supported by the security key (it may be restricted by hardware specifications).'],
+    ['key_does_not_support_friendly_name', 'セキュリティキーがこの操作に対応していません（キーのハードウェアが対応していない可能性があります）。', 'This operation is not supported by the security key (its hardware may not allow it).'],
     ['0x38 CTAP2_ERR_PIN_TOKEN_EXPIRED', 'PIN認証トークンの検証に失敗しました。PINを再入力してください。', 'PIN authentication token verification failed. Please re-enter your PIN.'],
     ['pin policy violation', 'セキュリティキーのポリシーに違反しているため、PINの登録・変更に失敗しました（最小文字数や複雑さなどの要件を満たしていない可能性があります）。', 'Failed to set or change PIN because it violates the security key\'s PIN policy (minimum length or complexity requirement not met).'],
     // Two codes: the earlier rule of the list wins, not the earlier code in the text.

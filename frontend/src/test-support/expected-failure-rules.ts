@@ -179,8 +179,8 @@ export const expectedFailureRules: [substrings: string[], japanese: string, engl
   ],
   [
     ['0x2b', 'ctap2_err_unsupported_option', 'key_does_not_support_friendly_name'],
-    'セキュリティキーがこの操作に対応していません（ハードウェアの仕様による制限の可能性があります）。',
-    'This operation is not supported by the security key (it may be restricted by hardware specifications).',
+    'セキュリティキーがこの操作に対応していません（キーのハードウェアが対応していない可能性があります）。',
+    'This operation is not supported by the security key (its hardware may not allow it).',
   ],
   [
     ['0x26', 'ctap2_err_unsupported_algorithm'],

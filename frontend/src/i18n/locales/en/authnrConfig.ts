@@ -18,7 +18,7 @@ export default {
   minPinLengthTitle: 'Minimum PIN Length (setMinPINLength)',
   minPinLengthDesc: "Increase the minimum character length required for the security key's PIN.",
   minPinLengthWarning:
-    'Important: According to the CTAP 2.1 specification, once increased, the minimum PIN length cannot be decreased without a full factory reset.',
+    'Important: under CTAP 2.1, once increased, the minimum PIN length cannot be decreased without a full factory reset.',
   currentMinLength: 'Current minimum length: {count} characters',
   newMinLengthLabel: 'New Minimum PIN Length',
   newMinLengthUnit: '{count} characters',

@@ -6,7 +6,7 @@ export default {
   unsupportedDesc:
     "The connected security key '{product}' does not support CTAP 2.1 Bio Enrollment. Use PIN or physical touch button authentication.",
   pinNeededTitle: 'PIN Required',
-  pinNeededDesc: 'Under CTAP2 specification, a PIN must be configured on the security key prior to managing fingerprints.',
+  pinNeededDesc: 'Under CTAP2, a PIN must be configured on the security key prior to managing fingerprints.',
   setPinFirstBtn: 'Set a PIN',
   pinPromptTitle: 'Enter Your PIN',
   pinPromptDesc: "Authenticate with the security key's PIN to view its enrolled fingerprints.",

@@ -45,7 +45,7 @@ export default {
     'More than one security key is connected. To avoid resetting the wrong key, connect only the key you want to reset.',
   deviceNotFound: 'No security key connected. Please insert your security key into a USB port.',
   unsupportedOption:
-    'This operation is not supported by the security key (it may be restricted by hardware specifications).',
+    'This operation is not supported by the security key (its hardware may not allow it).',
   unsupportedAlgorithm: 'The security key does not support the requested cryptographic algorithm.',
   pinAuthInvalid: 'PIN authentication token verification failed. Please re-enter your PIN.',
   invalidOption: 'Invalid option or fingerprint template ID specified.',

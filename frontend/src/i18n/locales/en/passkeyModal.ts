@@ -6,7 +6,7 @@ export default {
   unsupportedDesc: "The connected security key '{product}' does not support CTAP 2.1 Credential Management.",
   pinNeededTitle: 'PIN Configuration Required First',
   pinNeededDesc:
-    'Under security specifications, a PIN must be configured on the security key to inspect or delete stored passkeys.',
+    'For security, a PIN must be configured on the security key to inspect or delete stored passkeys.',
   setPinFirstBtn: 'Set PIN Now',
   pinRequiredTitle: 'Enter Security Key PIN',
   pinRequiredDesc: 'Unlock the key with your PIN to inspect stored passkeys.',

@@ -12,7 +12,7 @@ export default {
   step2: 'Re-insert the key into the USB port.',
   step3: "When the key's LED blinks, touch the physical sensor within 10 seconds.",
   safetyNotice:
-    'Per the CTAP2 specification, a reset command requires re-insertion and physical touch within 10 seconds. Follow the on-screen steps to complete the reset.',
+    'Under CTAP2, a reset command requires re-insertion and physical touch within 10 seconds. Follow the on-screen steps to complete the reset.',
   startWizardBtn: 'Start Reset Procedure',
   cancelResetBtn: 'Cancel Procedure',
   retryBtn: 'Try Again from Beginning',
