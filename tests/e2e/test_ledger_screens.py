@@ -38,6 +38,8 @@ TEMPLATE = {"version": 1, "updatedAt": "2026-10-13T05:06:07+00:00", "fields": [
     field("site", "Site", "select", options=["Tokyo", "Osaka"], defaultValue="Tokyo"),
 ]}
 FIELD_VALUES = {"asset": "A-100", "count": "7"}
+# The input of the field the test adds in the template editor, which names it itself.
+NEW_FIELD_INPUT = '[data-testid="key-register-dialog"] [data-testid="cf-field"]:last-child input'
 
 FIELD_LABELS_SCRIPT = """
 return [...document.querySelectorAll(arguments[0] + ' [data-testid="cf-field"]')]
@@ -244,6 +246,7 @@ class LedgerScreensTest(unittest.TestCase):
             click(app, selector("inventory-register"))
             wait_shown(app, "key-register-dialog")
             self.assertEqual(field_labels(app, "key-register-dialog")[-1], "Owner")
+            app.session.execute(SCROLL_INTO_VIEW_SCRIPT, NEW_FIELD_INPUT)
             photograph(self, app, "key-register-dialog", "register-with-new-field")
             click(app, selector("register-cancel"))
             wait_gone(app, "key-register-dialog")
@@ -252,7 +255,7 @@ class LedgerScreensTest(unittest.TestCase):
             wait_shown(app, "key-register-dialog")
             self.assertEqual(value_of(app, "register-nickname"), NICKNAME)
             self.assertEqual(app.session.execute("return document.querySelector('#cf-asset').value;"), "A-100")
-            type_into(app, f'{selector("key-register-dialog")} {selector("cf-field")}:last-child input', "Operations")
+            type_into(app, NEW_FIELD_INPUT, "Operations")
             photograph(self, app, "key-register-dialog", "edit-with-new-field")
             click(app, selector("register-submit"))
             wait_shown(app, "register-success", "the edit to be saved")
