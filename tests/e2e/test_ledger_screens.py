@@ -194,6 +194,22 @@ class LedgerScreensTest(unittest.TestCase):
             self.assert_record(after, record["credentialId"])
             self.assertGreater(after["lastConnectedAt"], record["lastConnectedAt"])
 
+    def register_again(self, app):
+        """The registered key registered once more from the inventory: the dialog closes and the
+        frame names the record the key already has."""
+        click(app, selector("tab-inventory"))
+        click(app, selector("inventory-register"))
+        wait_shown(app, "key-register-dialog")
+        type_into(app, "#cf-asset", "A-200")
+        type_into(app, selector("register-pin"), PIN)
+        press(app, ENTER)
+        app.touch("desk")
+        wait_gone(app, "key-register-dialog", "the dialog to close on a key already registered")
+        wait_text(app, "already-registered-notice", "Already Registered Key Detected\n"
+                  f"This security key is already registered as '{NICKNAME}'. Displayed existing registration data.")
+        photograph(self, app, "main-area", "inventory-already-registered")
+        click(app, selector("tab-settings"))
+
     def reset_with_wizard(self, app):
         """Resets the key from the dashboard: unplugged, plugged into another port, touched."""
         step = lambda: app.session.execute(STEP_SCRIPT, f'{selector("reset-dialog")} [data-step]')  # noqa: E731
@@ -215,6 +231,10 @@ class LedgerScreensTest(unittest.TestCase):
             start_with_key(app, "desk", "ctap21", PRODUCT, "CTAP 2.1", serial=SERIAL, pin=PIN)
             register_from_dashboard(self, app, "desk")
             (record,) = ledger(app)
+            self.register_again(app)
+            (again,) = ledger(app)
+            self.assertEqual({**again, "lastConnectedAt": ""}, {**record, "lastConnectedAt": ""})
+            self.assertGreater(again["lastConnectedAt"], record["lastConnectedAt"])
 
             self.reset_with_wizard(app)
             app.wait_until(lambda: f'keep the ledger information of "{NICKNAME}".' in app.text_of("reset-notice"),
