@@ -65,7 +65,7 @@ class AppWithTemplate(App):
 def click(app, css):
     """Clicks as a user does, after scrolling the element into view: WebKit's driver does not
     scroll a dialog's own scrolling area."""
-    app.wait_until(lambda: app.session.execute(f"return document.querySelector(arguments[0]) !== null;", css),
+    app.wait_until(lambda: app.session.execute("return document.querySelector(arguments[0]) !== null;", css),
                    f"{css} to be there")
     app.session.execute(SCROLL_INTO_VIEW_SCRIPT, css)
     app.find(css).click()
@@ -123,6 +123,7 @@ def register_from_dashboard(test, app, key):
     photograph(test, app, "key-register-dialog", "register-filled")
     click(app, selector("register-submit"))
     wait_shown(app, "touch-prompt", "the dialog to ask for a touch")
+    photograph(test, app, "key-register-dialog", "register-waiting")
     app.touch(key)
     wait_shown(app, "register-success", "the registration to succeed")
     wait_text(app, "register-success-nickname", NICKNAME)
