@@ -1,0 +1,107 @@
+// How the raw console reads what it is given and what comes back: the payload text, the names of
+// statuses and CTAPHID errors, and CBOR reply bodies turned into JSON.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/cbor_json.hpp"
+#include "console/payload_hex.hpp"
+#include "console/status_names.hpp"
+#include "fido/hex_text.hpp"
+
+namespace {
+
+using qvd::Json;
+
+std::vector<std::uint8_t> bytes_of(const std::string& hex) { return *qvd::fido::from_hex(hex); }
+
+TEST(ConsolePayloadText, DropsUnicodeWhiteSpaceAndColonsOnly) {
+  EXPECT_EQ(qvd::console::clean_payload_hex("0a:0B\t\r\n\v\f \u0085\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000c"),
+            "0a0Bc");
+  // Neither a zero-width space nor a full-width colon is either.
+  EXPECT_EQ(qvd::console::clean_payload_hex("a\u200b\uff1ab"), "a\u200b\uff1ab");
+  EXPECT_EQ(qvd::console::clean_payload_hex("\xff:"), "\xff");
+}
+
+struct StatusCase {
+  std::uint8_t status;
+  const char* text;
+};
+
+class ConsoleStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ConsoleStatus, IsNamedAndDescribed) {
+  EXPECT_EQ(qvd::console::ctap_status_text(GetParam().status), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConsoleStatus,
+    ::testing::Values(StatusCase{0x00, "0x00 CTAP2_OK (成功)"},
+                      StatusCase{0x12, "0x12 CTAP2_ERR_INVALID_CBOR (不正なCBOR)"},
+                      StatusCase{0x14, "0x14 CTAP2_ERR_MISSING_PARAMETER (パラメータ不足)"},
+                      StatusCase{0x15, "0x15 CTAP2_ERR_LIMIT_EXCEEDED (上限超過)"},
+                      StatusCase{0x19, "0x19 CTAP2_ERR_CREDENTIAL_EXCLUDED (登録済みクレデンシャル (除外リスト該当))"},
+                      StatusCase{0x22, "0x22 CTAP2_ERR_INVALID_CREDENTIAL (無効なクレデンシャル)"},
+                      StatusCase{0x2E, "0x2E CTAP2_ERR_NO_CREDENTIALS (クレデンシャルなし)"},
+                      StatusCase{0x30, "0x30 CTAP2_ERR_NOT_ALLOWED (許可されていない操作)"},
+                      StatusCase{0x36, "0x36 CTAP2_ERR_PUAT_REQUIRED (PUATトークン要求)"},
+                      StatusCase{0x7F, "0x7F CTAP2_ERR_OTHER (その他のエラー)"},
+                      StatusCase{0x99, "0x99 UNKNOWN (不明なステータス)"},
+                      StatusCase{0xFF, "0xFF UNKNOWN (不明なステータス)"}));
+
+TEST(ConsoleCtaphidErrors, AreNamedOrOther) {
+  EXPECT_EQ(qvd::console::ctaphid_error_name(0x06), "CTAPHID_ERR_BUSY (デバイスビジー)");
+  EXPECT_EQ(qvd::console::ctaphid_error_name(0x0A), "CTAPHID_ERR_LOCK_REQUIRED (ロックが必要)");
+  EXPECT_EQ(qvd::console::ctaphid_error_name(0x0B), "CTAPHID_ERR_OTHER (その他のエラー)");
+  EXPECT_EQ(qvd::console::ctaphid_error_name(0x7F), "CTAPHID_ERR_OTHER (その他のエラー)");
+}
+
+struct CborCase {
+  const char* name;
+  std::string hex;
+  Json expected;
+};
+
+class ConsoleCbor : public ::testing::TestWithParam<CborCase> {};
+void PrintTo(const CborCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(ConsoleCbor, BecomesJson) {
+  const Json got = qvd::console::decode_console_cbor(bytes_of(GetParam().hex));
+  EXPECT_EQ(got.dump(), GetParam().expected.dump());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConsoleCbor,
+    ::testing::Values(
+        CborCase{"largest unsigned", "1bffffffffffffffff", Json(18446744073709551615ull)},
+        CborCase{"smallest int64", "3b7fffffffffffffff", Json(INT64_MIN)},
+        CborCase{"below int64", "3b8000000000000000", Json("-9223372036854775809")},
+        CborCase{"smallest negative", "3bffffffffffffffff", Json("-18446744073709551616")},
+        CborCase{"byte string", "4301ab00", Json("01ab00")},
+        CborCase{"half float", "f93e00", Json(1.5)},
+        CborCase{"NaN", "f97e00", Json(nullptr)},
+        CborCase{"infinity", "fa7f800000", Json(nullptr)},
+        CborCase{"undefined", "f7", Json(nullptr)},
+        CborCase{"simple value", "f0", Json("simple(16)")},
+        CborCase{"tag", "c11a5f5e1000", Json::parse(R"j({"_cborTag":1,"value":1600000000})j")},
+        CborCase{"labels at every depth", "a201a10302166161",
+                 Json::parse(R"j({"01 (versions)":{"03 (aaguid)":2},"22":"a"})j")},
+        CborCase{"other keys", "a500f52018f641000480f4f4f4",
+                 Json::parse(R"j({"-1":246,"0":true,"00":4,"[]":false,"false":false})j")},
+        CborCase{"key order in bytes", "a2616101614202", Json::parse(R"j({"B":2,"a":1})j")},
+        CborCase{"a key twice keeps the later value", "a2616101616102", Json::parse(R"j({"a":2})j")},
+        CborCase{"indefinite lengths", "9f01bf616101ffff", Json::parse(R"j([1,{"a":1}])j")},
+        CborCase{"bytes after the item", "0102", Json(1)},
+        CborCase{"cut short", "a201", Json(nullptr)},
+        CborCase{"text cut in a character", "62c341", Json("\uFFFDA")}));
+
+TEST(ConsoleCborDepth, ReadsTwoHundredFiftySixLevelsAndNoMore) {
+  std::string deep(2 * 256, '8');  // 256 arrays, each holding the next
+  for (std::size_t i = 1; i < deep.size(); i += 2) deep[i] = '1';
+  EXPECT_FALSE(qvd::console::decode_console_cbor(bytes_of(deep + "00")).is_null());
+  EXPECT_TRUE(qvd::console::decode_console_cbor(bytes_of("81" + deep + "00")).is_null());
+}
+
+}  // namespace
