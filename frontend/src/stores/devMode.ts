@@ -4,7 +4,7 @@
 import { ref } from 'vue';
 import { defineStore } from 'pinia';
 import { commands } from '../api/commands';
-import type { CtapCommandRequest, CtapCommandResponse, CtapKeepaliveEvent } from '../api/ctap-console-types';
+import type { CtapCommandRequest, CtapCommandResponse } from '../api/ctap-console-types';
 import { events, onEvent } from '../api/events';
 import { readStorageFlag, removeStorage, storageKeys, writeStorageFlag } from '../storage';
 import { loadHistory, storeHistory, withEntry, type CtapHistoryEntry } from './ctap-history';
@@ -96,7 +96,7 @@ export const useDevModeStore = defineStore('devMode', () => {
   // Keep-alives are not matched to a command: one command runs at a time.
   function subscribeToKeepalives(): Promise<unknown> {
     keepaliveSubscription ??= onEvent(events.ctapKeepalive, (payload) => {
-      keepAliveMessage.value = (payload as CtapKeepaliveEvent).message;
+      keepAliveMessage.value = payload.message;
     });
     return keepaliveSubscription;
   }
