@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "console/cbor_json.hpp"
 #include "console/payload_hex.hpp"
+#include "console/reply_assembly.hpp"
 #include "console/status_names.hpp"
 #include "fido/hex_text.hpp"
 
@@ -103,5 +107,78 @@ TEST(ConsoleCborDepth, ReadsTwoHundredFiftySixLevelsAndNoMore) {
   EXPECT_FALSE(qvd::console::decode_console_cbor(bytes_of(deep + "00")).is_null());
   EXPECT_TRUE(qvd::console::decode_console_cbor(bytes_of("81" + deep + "00")).is_null());
 }
+
+// One read as the console's buffer holds it: `bytes` at the front of a cleared 65-byte buffer.
+struct Read {
+  std::string hex;
+  int length;  // what the read reported
+};
+
+struct AssemblyCase {
+  const char* name;
+  std::vector<Read> reads;
+  qvd::console::ReplyAssembly::Step last_step;
+  std::string collected;  // hexadecimal
+  std::vector<std::string> logged;
+};
+
+class ConsoleAssembly : public ::testing::TestWithParam<AssemblyCase> {};
+void PrintTo(const AssemblyCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(ConsoleAssembly, TakesOnlyItsChannelsPacketsInArrivalOrder) {
+  const qvd::ctaphid::ChannelId cid{0x10, 0x00, 0x00, 0x01};
+  qvd::console::PacketTrace trace;
+  qvd::console::ReplyAssembly assembly(cid, trace);
+  qvd::console::ReplyAssembly::Taken taken;
+  for (const Read& read : GetParam().reads) {
+    std::array<std::uint8_t, qvd::kHidOutputReportSize> buffer{};
+    const auto bytes = bytes_of(read.hex);
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    taken = assembly.take(buffer, read.length);
+  }
+  EXPECT_EQ(taken.step, GetParam().last_step);
+  EXPECT_EQ(qvd::fido::to_hex(assembly.collected()), GetParam().collected);
+  std::vector<std::string> logged;
+  for (const qvd::HidPacketDto& packet : trace.take()) logged.push_back(packet.packet_type + " " + packet.raw_hex);
+  EXPECT_EQ(logged, GetParam().logged);
+}
+
+using Step = qvd::console::ReplyAssembly::Step;
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ConsoleAssembly,
+    ::testing::Values(
+        AssemblyCase{"a reply in one packet", {{"10000001900002aabb", 64}}, Step::Finished, "aabb",
+                     {"response_init 10000001900002aabb" + std::string(110, '0')}},
+        AssemblyCase{"a read with the report id in front", {{"0010000001900001aa", 65}}, Step::Finished, "aa",
+                     {"response_init 10000001900001aa" + std::string(112, '0')}},
+        AssemblyCase{"a 64-byte read starting with zero is not shifted", {{"0010000001900001aa", 64}}, Step::Ignored,
+                     "", {}},
+        AssemblyCase{"another channel's packets and keep-alives",
+                     {{"2000000290000101", 64}, {"20000002bb000102", 64}, {"200000020001", 64}}, Step::Ignored, "",
+                     {}},
+        AssemblyCase{"a read too short to hold a packet", {{"100000019000", 6}}, Step::Ignored, "", {}},
+        AssemblyCase{"a keep-alive, then the reply",
+                     {{"10000001bb000101", 8}, {"10000001830001cc", 8}},
+                     Step::Finished,
+                     "cc",
+                     {"keepalive 10000001bb000101", "response_init 10000001830001cc"}},
+        AssemblyCase{"continuation packets in arrival order, whatever their numbers",
+                     {{"1000000190003c" + std::string(114, 'a'), 64}, {"1000000105bbccdd", 8}},
+                     Step::Finished,
+                     std::string(114, 'a') + "bbccdd",
+                     {"response_init 1000000190003c" + std::string(114, 'a'), "response_cont 1000000105bbccdd"}},
+        AssemblyCase{"an ERROR packet after the reply began",
+                     {{"1000000190003c" + std::string(114, 'a'), 64}, {"10000001bf000106", 8}},
+                     Step::Error,
+                     std::string(114, 'a'),
+                     {"response_init 1000000190003c" + std::string(114, 'a'), "error 10000001bf000106"}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 }  // namespace
