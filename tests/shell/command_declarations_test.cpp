@@ -33,6 +33,12 @@ class UnusedDesktop final : public zo::platform::DesktopServices {
   void reveal_item_in_dir(std::string, zo::pipeline::Reply) override {}
 };
 
+// Objects whose shape has members of its own that must be there.
+Json accepted_object(const ArgSpec& arg) {
+  if (arg.shape == "struct CtapCommandRequest") return {{"commandType", "cbor"}, {"payloadHex", ""}};
+  return Json::object();
+}
+
 // A value the declaration accepts; optional arguments are left null (absent).
 Json accepted_value(const ArgSpec& arg) {
   if (!arg.required) return nullptr;
@@ -48,7 +54,7 @@ Json accepted_value(const ArgSpec& arg) {
     case ArgType::object:
       break;
   }
-  return Json::object();
+  return accepted_object(arg);
 }
 
 // A value of another JSON type, and that type as the rejection names it.
