@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ledger/json_writer.hpp"
+#include "ledger/key_store_quick_reader.hpp"
 #include "support/strict_json.hpp"
 
 namespace zo::ledger {
@@ -71,6 +72,11 @@ qvd::Result<BackupEnvelope> deserialize_backup_envelope(std::string_view text) {
   if (text.size() > kMaxBackupFileBytes) {
     return qvd::fail(fmt::format("the file is larger than {} MiB", kMaxBackupFileBytes >> 20));
   }
+  if (std::optional<BackupEnvelope> quick = read_backup_envelope_quickly(text)) return std::move(*quick);
+  return deserialize_backup_envelope_strictly(text);
+}
+
+qvd::Result<BackupEnvelope> deserialize_backup_envelope_strictly(std::string_view text) {
   auto doc = Document::parse(text, kMaxBackupDepth);
   if (!doc) return doc.failure();
   return read_envelope(*doc);

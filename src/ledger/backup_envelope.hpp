@@ -37,6 +37,8 @@ struct BackupEncryptionInfo {
   std::optional<std::string> credential_id;
   std::optional<std::string> product_name;
   std::optional<std::string> aaguid;  // 32 lower-case hexadecimal digits
+
+  bool operator==(const BackupEncryptionInfo&) const = default;
 };
 
 struct BackupEnvelope {
@@ -45,11 +47,18 @@ struct BackupEnvelope {
   std::string created_at;
   BackupEncryptionInfo encryption;
   std::string payload;
+
+  bool operator==(const BackupEnvelope&) const = default;
 };
 
 // The reader's description with its line and column (or the size refusal); the callers word it
 // "無効なバックアップファイル形式です: {}".
+// An envelope as the exports write it is read quickly (key_store_quick_reader.hpp), anything
+// else strictly.
 qvd::Result<BackupEnvelope> deserialize_backup_envelope(std::string_view text);
+
+// The strict reader alone, which decides every text and words every failure.
+qvd::Result<BackupEnvelope> deserialize_backup_envelope_strictly(std::string_view text);
 
 // The file's text; fails only with the JSON writer's message (text that is not UTF-8).
 qvd::Result<std::string> serialize_backup_envelope(const BackupEnvelope& envelope);

@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include "ledger/json_writer.hpp"
+#include "ledger/key_store_quick_reader.hpp"
 #include "ledger/key_store_reader.hpp"
 #include "ledger/key_store_writer.hpp"
 #include "ledger/ledger_file_read.hpp"
 #include "ledger/ledger_template_json.hpp"
 #include "ledger/record_members.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::ledger {
 namespace {
@@ -62,22 +64,29 @@ qvd::Result<BackupPayload> read_payload(const LedgerRecord& root) {
 
 }  // namespace
 
+// Written straight into text, the records above all: the payload of a large ledger is megabytes.
 qvd::Result<std::string> serialize_backup_payload(const BackupPayload& payload) {
-  qvd::Json keys = qvd::Json::array();
-  for (const RegisteredKeyRecord& record : payload.keys) keys.push_back(to_json(record));
-  qvd::Json names = qvd::Json::object();
-  for (const auto& [id, name] : payload.fingerprint_names) names[id] = name;
-  const qvd::Json json = {
-      {"version", payload.version},
-      {"exportedAt", payload.exported_at},
-      {"keys", std::move(keys)},
-      {"fingerprintNames", std::move(names)},
-      {"ledgerTemplate", payload.ledger_template ? to_json(*payload.ledger_template) : qvd::Json(nullptr)},
-  };
-  return write_json(json, JsonLayout::compact);
+  if (!qvd::is_valid_utf8(payload.exported_at)) return qvd::fail("invalid UTF-8 in a string");
+  std::string out = "{\"version\":" + std::to_string(payload.version) + ",\"exportedAt\":";
+  append_json_string(out, payload.exported_at);
+  out += ",\"keys\":";
+  if (auto records = append_key_records_compact(out, payload.keys); !records) return records.failure();
+  auto names = write_json(qvd::Json(payload.fingerprint_names), JsonLayout::compact);
+  if (!names) return names.failure();
+  out += ",\"fingerprintNames\":" + *names;
+  auto ledger_template = write_json(payload.ledger_template ? to_json(*payload.ledger_template) : qvd::Json(nullptr),
+                                    JsonLayout::compact);
+  if (!ledger_template) return ledger_template.failure();
+  out += ",\"ledgerTemplate\":" + *ledger_template + "}";
+  return out;
 }
 
 qvd::Result<BackupPayload> deserialize_backup_payload(std::string_view text) {
+  if (std::optional<BackupPayload> quick = read_backup_payload_quickly(text)) return std::move(*quick);
+  return deserialize_backup_payload_strictly(text);
+}
+
+qvd::Result<BackupPayload> deserialize_backup_payload_strictly(std::string_view text) {
   auto doc = LedgerDocument::parse(text, kMaxLedgerDepth);
   if (!doc) return doc.failure();
   auto root = LedgerRecord::open(*doc, doc->root(), Pointer(), "struct BackupPayload",

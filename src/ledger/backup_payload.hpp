@@ -26,13 +26,20 @@ struct BackupPayload {
   std::vector<RegisteredKeyRecord> keys;
   device::FingerprintNameMap fingerprint_names;
   std::optional<LedgerTemplate> ledger_template;
+
+  bool operator==(const BackupPayload&) const = default;
 };
 
 // Fails only with the JSON writer's message (text that is not UTF-8).
 qvd::Result<std::string> serialize_backup_payload(const BackupPayload& payload);
 
 // The reader's description with line and column; the callers word it
-// "復号データのパースに失敗しました: {}". `text` is bounded by the envelope it came in.
+// "復号データのパースに失敗しました: {}".
+// `text` is bounded by the envelope it came in. A payload as the exports write it is read
+// quickly (key_store_quick_reader.hpp), anything else strictly.
 qvd::Result<BackupPayload> deserialize_backup_payload(std::string_view text);
+
+// The strict reader alone, which decides every text and words every failure.
+qvd::Result<BackupPayload> deserialize_backup_payload_strictly(std::string_view text);
 
 }  // namespace zo::ledger

@@ -1,7 +1,8 @@
 // Fuzzes the reader of backup files up to the secret: the envelope, the inspection and the
-// decoding of its byte members. Every failure of the envelope is placed in the text; every
-// envelope that reads writes and reads back the same; a byte member that decodes is the one
-// text the encoder writes for its bytes.
+// decoding of its byte members. The quick reader agrees with the strict one wherever it answers;
+// every failure of the envelope is placed in the text; every envelope that reads writes and
+// reads back the same; a byte member that decodes is the one text the encoder writes for its
+// bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "fuzz_check.hpp"
 #include "ledger/backup_envelope.hpp"
 #include "ledger/backup_import.hpp"
+#include "ledger/key_store_quick_reader.hpp"
 #include "support/base64.hpp"
 
 namespace {
@@ -26,19 +28,15 @@ void check_member(const std::string& text) {
   }
 }
 
-bool same(const zo::ledger::BackupEnvelope& a, const zo::ledger::BackupEnvelope& b) {
-  const auto& x = a.encryption;
-  const auto& y = b.encryption;
-  return a.format == b.format && a.version == b.version && a.created_at == b.created_at && a.payload == b.payload &&
-         x.method == y.method && x.salt == y.salt && x.nonce == y.nonce && x.credential_id == y.credential_id &&
-         x.product_name == y.product_name && x.aaguid == y.aaguid;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto envelope = zo::ledger::deserialize_backup_envelope(text);
+  if (const auto quick = zo::ledger::read_backup_envelope_quickly(text)) {
+    const auto strict = zo::ledger::deserialize_backup_envelope_strictly(text);
+    FUZZ_CHECK(strict.ok() && *strict == *quick);
+  }
   const auto inspected = zo::ledger::inspect_backup_file(text);
   FUZZ_CHECK(inspected.ok() == (envelope.ok() && envelope->format == zo::ledger::kBackupFormat));
   if (!envelope) {
@@ -52,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto written = zo::ledger::serialize_backup_envelope(*envelope);
   FUZZ_CHECK(written.ok());
   const auto read_back = zo::ledger::deserialize_backup_envelope(*written);
-  FUZZ_CHECK(read_back.ok() && same(*read_back, *envelope));
+  FUZZ_CHECK(read_back.ok() && *read_back == *envelope);
   return 0;
 }
