@@ -72,7 +72,6 @@ class BackupTest(unittest.TestCase):
             click(app, "backup-method-password")
             type_into(app, "backup-password", PASSWORD)
             type_into(app, "backup-password-confirm", PASSWORD)
-            app.screenshot("password export")
             click(app, "backup-export")
             self.wait_for_message(app, "Backup file saved to:")
             self.assertEqual(app.text_of("backup-saved-path"), str(app.saved))
