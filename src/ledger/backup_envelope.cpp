@@ -4,6 +4,7 @@
 
 #include "ledger/json_writer.hpp"
 #include "ledger/key_store_quick_reader.hpp"
+#include "qvd/text.hpp"
 #include "support/strict_json.hpp"
 
 namespace zo::ledger {
@@ -82,13 +83,22 @@ qvd::Result<BackupEnvelope> deserialize_backup_envelope_strictly(std::string_vie
   return read_envelope(*doc);
 }
 
+// Everything but the payload goes through the writer; the payload, megabytes of text, is
+// appended to the writer's text as the pretty layout places a last member, without a DOM's copies.
 qvd::Result<std::string> serialize_backup_envelope(const BackupEnvelope& envelope) {
-  const qvd::Json json = {{"format", envelope.format},
+  const qvd::Json head = {{"format", envelope.format},
                           {"version", envelope.version},
                           {"createdAt", envelope.created_at},
-                          {"encryption", encryption_json(envelope.encryption)},
-                          {"payload", envelope.payload}};
-  return write_json(json, JsonLayout::pretty);
+                          {"encryption", encryption_json(envelope.encryption)}};
+  auto text = write_json(head, JsonLayout::pretty);
+  if (!text) return text;
+  if (!qvd::is_valid_utf8(envelope.payload)) return qvd::fail("invalid UTF-8 in a string");
+  text->resize(text->size() - std::string_view("\n}").size());
+  text->reserve(text->size() + envelope.payload.size() + 32);
+  *text += ",\n  \"payload\": ";
+  append_json_string(*text, envelope.payload);
+  *text += "\n}";
+  return text;
 }
 
 qvd::Json backup_file_info(const BackupEnvelope& envelope) {
