@@ -1,6 +1,8 @@
 #include "devtools/devtools_commands.hpp"
 
 #include "devtools/ctap_console_command.hpp"
+#include "devtools/playground_commands.hpp"
+#include "devtools/playground_requests.hpp"
 #include "pipeline/not_implemented.hpp"
 
 namespace zo::devtools {
@@ -16,9 +18,9 @@ const std::vector<DevtoolsCommand>& devtools_commands() {
   namespace arg = pipeline::arg;
   static const std::vector<DevtoolsCommand> table = {
       not_implemented("run_health_check", {arg::optional_secret("pin"), arg::optional_text("registeredRecordId")}),
-      not_implemented("playground_register", {arg::record("request", "struct PlaygroundRegisterRequest")}),
-      not_implemented("playground_authenticate", {arg::record("request", "struct PlaygroundAuthenticateRequest")}),
-      not_implemented("playground_pin_requirement", {arg::record("request", "struct PlaygroundPinCheckRequest")}),
+      {"playground_register", {arg::record("request", kPlaygroundRegisterShape)}, playground_register},
+      {"playground_authenticate", {arg::record("request", kPlaygroundAuthenticateShape)}, playground_authenticate},
+      {"playground_pin_requirement", {arg::record("request", kPlaygroundPinCheckShape)}, playground_pin_requirement},
       {"execute_ctap_command", {arg::record("request", "struct CtapCommandRequest")}, execute_ctap_command},
       not_implemented("dev_read_file_text", {arg::text("path")}),
       not_implemented("dev_parse_jwt", {arg::text("jwt")}),
