@@ -1,14 +1,15 @@
 #include "devtools/devtools_commands.hpp"
 
+#include "devtools/health_check_command.hpp"
 #include "pipeline/not_implemented.hpp"
 
 namespace zo::devtools {
 
 const std::vector<DevtoolsCommand>& devtools_commands() {
-  using pipeline::not_implemented;
+  constexpr auto not_implemented = &pipeline::not_implemented<device::DeviceCommandEnv>;
   namespace arg = pipeline::arg;
   static const std::vector<DevtoolsCommand> table = {
-      not_implemented("run_health_check", {arg::optional_secret("pin"), arg::optional_text("registeredRecordId")}),
+      health_check_command(),
       not_implemented("playground_register", {arg::record("request", "struct PlaygroundRegisterRequest")}),
       not_implemented("playground_authenticate", {arg::record("request", "struct PlaygroundAuthenticateRequest")}),
       not_implemented("playground_pin_requirement", {arg::record("request", "struct PlaygroundPinCheckRequest")}),
