@@ -3,7 +3,7 @@ export default {
   title: 'キーの健康診断',
   subtitle: 'キーを確認し、項目ごとに評価します。',
   intro: '次の項目を確認します。診断を実行しても、キーの設定は一切変更されません。',
-  touchNotice: '診断中にキーのタッチを 2 回求められます (登録と認証)。管理台帳の確認にタッチは不要です。',
+  touchNotice: '診断中にキーのタッチを 2 回求められます (登録と認証)。キー台帳の確認にタッチは不要です。',
   forcePinChangeNotice: 'このキーは PIN の変更が必要なため、PIN を使わずに診断します。PIN が必要な項目は確認されません。',
   pinLabel: 'PIN',
   pinPlaceholder: 'キーの PIN を入力',
@@ -23,7 +23,7 @@ export default {
     passkeySlots: 'パスキーの保存領域',
     liveTest: '登録と認証の動作',
     mdsStatus: '機種データベース',
-    ledgerStatus: '管理台帳',
+    ledgerStatus: 'キー台帳',
   },
   levels: {
     ok: '問題なし',
@@ -58,7 +58,7 @@ export default {
     authnrConfig: 'キーの詳細設定を開く',
     bio: '指紋の登録を開く',
     passkey: 'パスキー管理を開く',
-    register: '管理台帳に登録',
+    register: 'キー台帳に登録',
     mds: '機種データベースを開く',
   },
   codes: {
@@ -103,10 +103,10 @@ export default {
     mdsNotCertified: 'このモデルは FIDO 認定外とされています。',
     mdsOk: 'このモデルに既知のセキュリティ勧告はありません。',
     mdsCertified: 'FIDO 認定済みで、既知のセキュリティ勧告はありません ({detail})。',
-    ledgerRegistered: '管理台帳に登録されています (ニックネーム: {detail})。',
+    ledgerRegistered: 'キー台帳に登録されています (ニックネーム: {detail})。',
     ledgerSameModelUnverified:
-      '管理台帳に同じモデルのキーが {value} 台ありますが、このキーとは照合できませんでした。同じモデルのキーは見分けられないため、キー設定画面の「タッチでキーを照合」で確認してください。',
-    ledgerNotRegistered: 'このキーは管理台帳に登録されていません。',
-    ledgerEmpty: '管理台帳にはまだキーがありません。',
+      'キー台帳に同じモデルのキーが {value} 台ありますが、このキーとは照合できませんでした。同じモデルのキーは見分けられないため、キー設定画面の「タッチでキーを照合」で確認してください。',
+    ledgerNotRegistered: 'このキーはキー台帳に登録されていません。',
+    ledgerEmpty: 'キー台帳にはまだキーがありません。',
   },
 };
