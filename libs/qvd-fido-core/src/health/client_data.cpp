@@ -1,15 +1,15 @@
 #include "health/client_data.hpp"
 
-#include "fido/challenge.hpp"
+#include <algorithm>
 
 namespace qvd::health {
 
-Result<std::vector<std::uint8_t>> fresh_client_data() {
-  std::vector<std::uint8_t> client_data;
-  for (int half = 0; half < 2; ++half) {
+Result<fido::Challenge> fresh_client_data() {
+  fido::Challenge client_data{};
+  for (auto half = client_data.begin(); half != client_data.end(); half += sizeof(fido::Uuid)) {
     auto uuid = fido::fresh_uuid();
     if (!uuid) return uuid.failure();
-    client_data.insert(client_data.end(), uuid->begin(), uuid->end());
+    std::copy(uuid->begin(), uuid->end(), half);
   }
   return client_data;
 }

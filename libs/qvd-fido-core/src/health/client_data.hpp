@@ -3,13 +3,11 @@
 // UUIDs one after the other. The key signs their SHA-256; a failing random source fails the
 // step, so no request goes out with a zero or repeated value.
 
-#include <cstdint>
-#include <vector>
-
+#include "fido/challenge.hpp"
 #include "qvd/result.hpp"
 
 namespace qvd::health {
 
-Result<std::vector<std::uint8_t>> fresh_client_data();
+Result<fido::Challenge> fresh_client_data();
 
 }  // namespace qvd::health

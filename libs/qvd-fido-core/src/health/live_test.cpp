@@ -1,7 +1,6 @@
 #include "health/live_test.hpp"
 
 #include "ctap2/get_assertion.hpp"
-#include "fido/challenge.hpp"
 #include "fido/make_credential.hpp"
 #include "fido/relying_parties.hpp"
 #include "health/client_data.hpp"
@@ -38,7 +37,7 @@ Result<Registration> register_credential(DeviceService& service, const std::stri
   const ctap2::MakeCredentialParams params{.user_verification = verification_of(pin),
                                            .rp_id = std::string(kHealthCheckRelyingParty.id),
                                            .rp_name = std::string(kHealthCheckRelyingParty.name),
-                                           .client_data = std::move(*client_data),
+                                           .client_data = {client_data->begin(), client_data->end()},
                                            .user_id = {user_id->begin(), user_id->end()},
                                            .user_name = std::string(kUserName),
                                            .user_display_name = std::string(kUserDisplayName)};
@@ -56,11 +55,10 @@ Result<Registration> register_credential(DeviceService& service, const std::stri
 // Whether the first assertion's signature, over its authenticator data and the client data's
 // hash, verifies with the credential's key; none when the key is of no type that is checked.
 std::optional<bool> signature_verifies(const ctap2::MakeCredentialReply& made, const ctap2::Assertion& assertion,
-                                       const ctap2::Sha256Digest& client_data_hash) {
+                                       std::span<const std::uint8_t, 32> client_data) {
   const webauthn::CredentialPublicKey public_key = webauthn::read_credential_public_key(made.credential().public_key);
   if (public_key.raw.empty()) return std::nullopt;
-  std::vector<std::uint8_t> message = assertion.auth_data.bytes;
-  message.insert(message.end(), client_data_hash.begin(), client_data_hash.end());
+  const std::vector<std::uint8_t> message = ctap2::append_sha256(assertion.auth_data.bytes, client_data);
   return webauthn::verify_signature(public_key.alg, public_key.raw, message, assertion.signature);
 }
 
@@ -97,7 +95,7 @@ Result<LiveOutcome> authenticate(DeviceService& service, const std::string& key,
   progress(sink, "verifying");
   if (assertions->empty()) return outcome("liveAssertionFailed", std::string(kEmptyAssertion));
   const ctap2::Assertion& first = assertions->front();
-  if (signature_verifies(made, first, request.client_data_hash) != true) return outcome("liveSignatureInvalid");
+  if (signature_verifies(made, first, *client_data) != true) return outcome("liveSignatureInvalid");
   if ((first.auth_data.flags & ctap2::kFlagUserPresent) == 0) return outcome("livePresenceMissing");
   return outcome("liveOk");
 }
