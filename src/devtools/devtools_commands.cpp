@@ -1,18 +1,26 @@
 #include "devtools/devtools_commands.hpp"
 
 #include "devtools/health_check_command.hpp"
+#include "devtools/playground_commands.hpp"
+#include "devtools/playground_requests.hpp"
 #include "pipeline/not_implemented.hpp"
 
 namespace zo::devtools {
+namespace {
+
+DevtoolsCommand not_implemented(std::string_view name, std::vector<pipeline::ArgSpec> args) {
+  return pipeline::not_implemented<device::DeviceCommandEnv>(name, std::move(args));
+}
+
+}  // namespace
 
 const std::vector<DevtoolsCommand>& devtools_commands() {
-  constexpr auto not_implemented = &pipeline::not_implemented<device::DeviceCommandEnv>;
   namespace arg = pipeline::arg;
   static const std::vector<DevtoolsCommand> table = {
       health_check_command(),
-      not_implemented("playground_register", {arg::record("request", "struct PlaygroundRegisterRequest")}),
-      not_implemented("playground_authenticate", {arg::record("request", "struct PlaygroundAuthenticateRequest")}),
-      not_implemented("playground_pin_requirement", {arg::record("request", "struct PlaygroundPinCheckRequest")}),
+      {"playground_register", {arg::record("request", kPlaygroundRegisterShape)}, playground_register},
+      {"playground_authenticate", {arg::record("request", kPlaygroundAuthenticateShape)}, playground_authenticate},
+      {"playground_pin_requirement", {arg::record("request", kPlaygroundPinCheckShape)}, playground_pin_requirement},
       not_implemented("execute_ctap_command", {arg::record("request", "struct CtapCommandRequest")}),
       not_implemented("dev_read_file_text", {arg::text("path")}),
       not_implemented("dev_parse_jwt", {arg::text("jwt")}),

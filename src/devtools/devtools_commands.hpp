@@ -1,9 +1,8 @@
 #pragma once
 // The diagnostics and developer-tool commands: the health check, the WebAuthn playground, the
-// raw CTAP console and the developer commands (file text, JWT, CBOR). The health check is built
-// (health_check_command.hpp); the others are not in this build yet: each reads its arguments as
-// declared and answers the not-implemented text. Their bodies reach the key through the device
-// client, as the key commands do.
+// raw CTAP console and the developer commands (file text, JWT, CBOR). Their bodies reach keys
+// through the device client of the key commands' environment. Those not in this build yet read
+// their arguments as declared and answer the not-implemented text.
 
 #include <vector>
 

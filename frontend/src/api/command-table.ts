@@ -7,6 +7,7 @@ import type { BioSensorInfo, FingerprintEntry } from './fingerprint-types';
 import type { LedgerTemplate, RegisteredKeyRecord, RegisterKeyResult } from './ledger-types';
 import type { MdsLookupResult, MdsStatus, MdsUpdateResult } from './mds-types';
 import type { PasskeyEntry, PasskeyMetadata } from './passkey-types';
+import type { PlaygroundAuthenticateResult, PlaygroundRegisterResult } from './playground-types';
 
 export type ArgType = 'string' | 'boolean' | 'integer' | 'string[]' | 'object';
 
@@ -140,9 +141,9 @@ export const commandTable = {
 
   // Health check, playground and raw console
   run_health_check: command({ pin: optionalPin, registeredRecordId: optional('string') }),
-  playground_register: command(request),
-  playground_authenticate: command(request),
-  playground_pin_requirement: command(request),
+  playground_register: command(request, reply<PlaygroundRegisterResult>()),
+  playground_authenticate: command(request, reply<PlaygroundAuthenticateResult>()),
+  playground_pin_requirement: command(request, reply<boolean>()),
   execute_ctap_command: command(request),
 
   // Developer tools

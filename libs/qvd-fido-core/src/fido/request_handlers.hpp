@@ -52,6 +52,11 @@ ServiceAnswer answer(const RequestContext& context, StartResetWizard& request);
 // Built (health/health_check_answer.cpp).
 ServiceAnswer answer(const RequestContext& context, RunHealthCheck& request);
 
+// Built (playground_requests.cpp).
+ServiceAnswer answer(const RequestContext& context, PlaygroundRegister& request);
+ServiceAnswer answer(const RequestContext& context, PlaygroundAuthenticate& request);
+ServiceAnswer answer(const RequestContext& context, PlaygroundPinRequirement& request);
+
 // JSON null for a body's success, its failure as it stands.
 ServiceAnswer null_answer(Result<void> outcome);
 
@@ -59,7 +64,7 @@ ServiceAnswer null_answer(Result<void> outcome);
 // builds a kind takes it off this list and gives it its own answer above.
 template <class Kind>
 concept NotBuiltYet =
-    OneOf<Kind, ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement>;
+    OneOf<Kind, ExecuteCtapCommand>;
 
 ServiceAnswer not_implemented();
 
