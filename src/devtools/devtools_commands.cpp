@@ -1,6 +1,7 @@
 #include "devtools/devtools_commands.hpp"
 
 #include "devtools/ctap_console_command.hpp"
+#include "devtools/health_check_command.hpp"
 #include "devtools/playground_commands.hpp"
 #include "devtools/playground_requests.hpp"
 #include "pipeline/not_implemented.hpp"
@@ -17,7 +18,7 @@ DevtoolsCommand not_implemented(std::string_view name, std::vector<pipeline::Arg
 const std::vector<DevtoolsCommand>& devtools_commands() {
   namespace arg = pipeline::arg;
   static const std::vector<DevtoolsCommand> table = {
-      not_implemented("run_health_check", {arg::optional_secret("pin"), arg::optional_text("registeredRecordId")}),
+      health_check_command(),
       {"playground_register", {arg::record("request", kPlaygroundRegisterShape)}, playground_register},
       {"playground_authenticate", {arg::record("request", kPlaygroundAuthenticateShape)}, playground_authenticate},
       {"playground_pin_requirement", {arg::record("request", kPlaygroundPinCheckShape)}, playground_pin_requirement},

@@ -1,17 +1,13 @@
 #pragma once
 // The two forms in which the program writes times: a moment (a metadata download, a ledger
 // change) and today's date, against which the metadata's announced next update is compared.
+// The core writes its reports' times the same way, so both come from it.
 
-#include <chrono>
-#include <string>
+#include "qvd/utc_time.hpp"
 
 namespace zo::support {
 
-// RFC 3339 in UTC with the offset written "+00:00" and the fraction of a second in 0, 3, 6 or
-// 9 digits, the fewest that hold it exactly: "2024-05-01T09:30:00.250+00:00".
-std::string rfc3339_utc(std::chrono::system_clock::time_point moment);
-
-// "YYYY-MM-DD" of `moment` in UTC.
-std::string utc_date(std::chrono::system_clock::time_point moment);
+using qvd::rfc3339_utc;
+using qvd::utc_date;
 
 }  // namespace zo::support

@@ -13,6 +13,11 @@ std::optional<qvd::cbor::Value> CtapRequest::decoded() const {
 
 void CtapCommands::set(std::uint8_t command, Handler handler) { handlers_[command] = std::move(handler); }
 
+CtapCommands::Handler CtapCommands::handler(std::uint8_t command) const {
+  const auto found = handlers_.find(command);
+  return found == handlers_.end() ? Handler() : found->second;
+}
+
 CtapAnswer CtapCommands::respond(std::span<const std::uint8_t> message) {
   if (message.empty()) return std::vector<std::uint8_t>{kCtap1ErrInvalidLength};
   const std::uint8_t command = message.front();

@@ -45,6 +45,9 @@ class CtapCommands {
   using Handler = std::function<CtapAnswer(std::span<const std::uint8_t> parameters)>;
 
   void set(std::uint8_t command, Handler handler);
+  // The handler registered for `command` (empty when none is), so a test can wrap a faulty
+  // key's behaviour around the model's own.
+  Handler handler(std::uint8_t command) const;
   // The answer to one CTAPHID_CBOR message.
   CtapAnswer respond(std::span<const std::uint8_t> message);
   const std::vector<CtapRequest>& log() const { return log_; }

@@ -11,7 +11,6 @@ namespace qvd::fido {
 inline constexpr std::string_view kNoKeyConnected = "FIDO セキュリティキーが接続されていません。";
 inline constexpr std::string_view kOpenFailedLeadIn = "セキュリティキーのオープンに失敗しました: ";
 inline constexpr std::string_view kHidInitFailedLeadIn = "HID API 初期化失敗: ";
-inline constexpr std::string_view kNotImplemented = "この操作はまだ実装されていません。";
 inline constexpr std::string_view kInternalErrorLeadIn = "デバイス処理で内部エラーが発生しました: ";
 
 }  // namespace qvd::fido

@@ -12,9 +12,6 @@
 
 namespace qvd::fido {
 
-template <class Kind, class... Listed>
-concept OneOf = (std::same_as<Kind, Listed> || ...);
-
 // Built (request_handlers.cpp).
 ServiceAnswer answer(const RequestContext& context, GetDeviceStatus& request);
 ServiceAnswer answer(const RequestContext& context, PollDeviceStatus& request);
@@ -52,6 +49,9 @@ ServiceAnswer answer(const RequestContext& context, StartResetWizard& request);
 // Built (console_requests.cpp).
 ServiceAnswer answer(const RequestContext& context, ExecuteCtapCommand& request);
 
+// Built (health/health_check_answer.cpp).
+ServiceAnswer answer(const RequestContext& context, RunHealthCheck& request);
+
 // Built (playground_requests.cpp).
 ServiceAnswer answer(const RequestContext& context, PlaygroundRegister& request);
 ServiceAnswer answer(const RequestContext& context, PlaygroundAuthenticate& request);
@@ -59,19 +59,6 @@ ServiceAnswer answer(const RequestContext& context, PlaygroundPinRequirement& re
 
 // JSON null for a body's success, its failure as it stands.
 ServiceAnswer null_answer(Result<void> outcome);
-
-// Not built yet: each answers kNotImplemented without touching a key. The issue that
-// builds a kind takes it off this list and gives it its own answer above.
-template <class Kind>
-concept NotBuiltYet =
-    OneOf<Kind, RunHealthCheck>;
-
-ServiceAnswer not_implemented();
-
-template <NotBuiltYet Kind>
-ServiceAnswer answer(const RequestContext&, Kind&) {
-  return not_implemented();
-}
 
 template <class Kind>
 concept Answered = requires(const RequestContext& context, Kind& request) {
