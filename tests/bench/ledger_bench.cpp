@@ -1,4 +1,4 @@
-// The key ledger's costs on a ledger of 10,000 records (about 9 MB of keys.json, each record
+// The key ledger's costs on a ledger of 10,000 records (about 10 MB of keys.json, each record
 // with tags, a memo and five custom fields), in a folder on the disk: loading it, listing it
 // as get_registered_keys answers it, one edit and one delete (each a read, a change and a write
 // of the whole file, flushed to the disk), beside the floor of a bare nlohmann parse and write
