@@ -1,8 +1,8 @@
 #pragma once
 // keys.json and ledger_template.json, read and written only here, under the ledger lock
-// (ledger_lock.hpp). A change of a file is a read, a change of the value and a write, all under
-// one hold of the lock, so that two commands changing the ledger at the same time both keep
-// their change:
+// (support/ledger_lock.hpp). A change of a file is a read, a change of the value and a write,
+// all under one hold of the lock, so that two commands changing the ledger at the same time both
+// keep their change:
 //
 //   LedgerFiles files(data_folder);          // waits for the lock
 //   auto keys = files.load_key_store();
