@@ -8,32 +8,62 @@
 namespace zo::ledger {
 namespace {
 
-// keys.json written straight from the records: a DOM of 10,000 records would cost more than the
-// rest of the save. The layout is json_writer.hpp's pretty layout, records at level 2.
-class KeyStoreText {
+// keys.json, or the list as get_registered_keys answers it, written straight from the records: a
+// DOM of 10,000 records would cost more than the rest of the save, or of the list. keys.json is
+// json_writer.hpp's pretty layout, records at level 2; the answer is compact and writes the
+// custom fields' values as nlohmann writes them, as every other answer does.
+class RecordsText {
  public:
-  qvd::Result<std::string> write(std::uint32_t version, const std::vector<RegisteredKeyRecord>& keys) {
+  explicit RecordsText(JsonLayout layout) : pretty_(layout == JsonLayout::pretty) {}
+
+  qvd::Result<std::string> write_file(std::uint32_t version, const std::vector<RegisteredKeyRecord>& keys) {
     out_.reserve(estimated_size(keys));
     out_ += "{\n  \"version\": ";
     out_ += std::to_string(version);
     out_ += ",\n  \"keys\": ";
-    if (keys.empty()) out_ += "[]";
-    for (std::size_t index = 0; index < keys.size(); ++index) {
-      out_ += index == 0 ? "[\n    {" : ",\n    {";
-      if (auto written = write_record(keys[index]); !written) return written.failure();
-      out_ += "\n    }";
-    }
-    if (!keys.empty()) out_ += "\n  ]";
+    if (auto written = records(keys, 1); !written) return written.failure();
     out_ += "\n}";
     return std::move(out_);
   }
 
+  qvd::Result<std::string> write_list(const std::vector<RegisteredKeyRecord>& keys) {
+    out_.reserve(estimated_size(keys));
+    if (auto written = records(keys, 0); !written) return written.failure();
+    return std::move(out_);
+  }
+
  private:
-  // `"name": ` at the start of a record member's line; the first member opens no comma.
+  // Before a member or element at level `depth`: the pretty layout's line break and indentation.
+  void line(std::size_t depth) {
+    if (!pretty_) return;
+    out_ += '\n';
+    out_.append(2 * depth, ' ');
+  }
+
+  // The array of records at level `depth`.
+  qvd::Result<void> records(const std::vector<RegisteredKeyRecord>& keys, std::size_t depth) {
+    members_depth_ = depth + 2;
+    out_ += '[';
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+      if (index > 0) out_ += ',';
+      line(depth + 1);
+      out_ += '{';
+      if (auto written = write_record(keys[index]); !written) return written;
+      line(depth + 1);
+      out_ += '}';
+    }
+    if (!keys.empty()) line(depth);
+    out_ += ']';
+    return {};
+  }
+
+  // `"name": ` of a record's member; the first member opens no comma.
   void member(std::string_view name, bool first = false) {
-    out_ += first ? "\n      \"" : ",\n      \"";
+    if (!first) out_ += ',';
+    line(members_depth_);
+    out_ += '"';
     out_ += name;
-    out_ += "\": ";
+    out_ += pretty_ ? "\": " : "\":";
   }
 
   bool text(std::string_view value) {
@@ -49,12 +79,14 @@ class KeyStoreText {
 
   bool tags(const std::vector<std::string>& values) {
     member("tags");
-    if (values.empty()) out_ += "[]";
+    out_ += '[';
     for (std::size_t index = 0; index < values.size(); ++index) {
-      out_ += index == 0 ? "[\n        " : ",\n        ";
+      if (index > 0) out_ += ',';
+      line(members_depth_ + 1);
       if (!text(values[index])) return false;
     }
-    if (!values.empty()) out_ += "\n      ]";
+    if (!values.empty()) line(members_depth_);
+    out_ += ']';
     return true;
   }
 
@@ -63,13 +95,25 @@ class KeyStoreText {
     out_ += '{';
     bool first = true;
     for (const auto& [id, value] : values) {
-      out_ += first ? "\n        " : ",\n        ";
+      if (!first) out_ += ',';
       first = false;
+      line(members_depth_ + 1);
       if (!text(id)) return invalid_text();
-      out_ += ": ";
-      if (auto written = append_json(out_, value, JsonLayout::pretty, 4); !written) return written;
+      out_ += pretty_ ? ": " : ":";
+      if (auto written = custom_field_value(value); !written) return written;
     }
-    out_ += "\n      }";
+    line(members_depth_);
+    out_ += '}';
+    return {};
+  }
+
+  qvd::Result<void> custom_field_value(const nlohmann::json& value) {
+    if (pretty_) return append_json(out_, value, JsonLayout::pretty, members_depth_ + 1);
+    try {
+      out_ += value.dump();
+    } catch (const nlohmann::json::exception&) {
+      return invalid_text();
+    }
     return {};
   }
 
@@ -106,6 +150,8 @@ class KeyStoreText {
     return custom_fields(record.custom_fields);
   }
 
+  bool pretty_;
+  std::size_t members_depth_ = 0;
   std::string out_;
 };
 
@@ -132,11 +178,15 @@ qvd::Json to_json(const RegisteredKeyRecord& record) {
 }
 
 qvd::Result<std::string> write_key_store_json(const KeyStoreFile& file) {
-  return KeyStoreText().write(file.version, file.keys);
+  return RecordsText(JsonLayout::pretty).write_file(file.version, file.keys);
 }
 
 qvd::Result<std::string> write_key_store_json(const std::vector<RegisteredKeyRecord>& keys) {
-  return KeyStoreText().write(1, keys);
+  return RecordsText(JsonLayout::pretty).write_file(1, keys);
+}
+
+qvd::Result<std::string> write_record_list_json(const std::vector<RegisteredKeyRecord>& keys) {
+  return RecordsText(JsonLayout::compact).write_list(keys);
 }
 
 }  // namespace zo::ledger

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,18 @@
 
 namespace zo::pipeline {
 
+// A result as compact JSON text, exactly as the JSON writer writes the value. A list of 10,000
+// records built as a value costs more to build, check and write than to read from the disk;
+// written straight from the records, it is written once.
+struct WrittenJson {
+  std::string text;
+};
+
 struct ReplyOutcome {
   bool ok = false;
-  nlohmann::ordered_json value;  // the result when ok
-  std::string error;             // the error text otherwise
+  nlohmann::ordered_json value;        // the result when ok
+  std::string error;                   // the error text otherwise
+  std::optional<std::string> written;  // the result instead of `value`, when it came written
 };
 
 // Answers one command. Copies share one answer: the first ok() or error() of any copy is sent
@@ -28,6 +37,7 @@ class Reply {
   explicit Reply(Deliver deliver);
 
   void ok(nlohmann::ordered_json value) const;
+  void ok_written(WrittenJson value) const;
   void error(std::string text) const;
 
  private:
