@@ -208,9 +208,10 @@ class QuickReader {
   }
 
   bool read_records(std::vector<RegisteredKeyRecord>& records) {
-    // A record of a real ledger takes about a kilobyte of the text; the estimate saves moving
-    // thousands of records while the list grows.
-    records.reserve(text_.size() / 1024);
+    // A record as the program writes it takes at least about 400 bytes of the text (its member
+    // names, layout, id and time stamps), so this makes room for every record at once: moving
+    // thousands of records while the list grows costs more than room left unused.
+    records.reserve(text_.size() / 400);
     return read_list([&] {
       records.emplace_back();
       return read_record(records.back());

@@ -166,6 +166,7 @@ TEST(BridgeMessage, WrapsEveryAnswerInOneEnvelope) {
       {{.ok = true, .value = "Zevrin Ostrel", .error = {}}, R"({"ok":true,"value":"Zevrin Ostrel"})"},
       {{.ok = true, .value = Json{{"z", 1}, {"a", Json::array({true, 2.5})}}, .error = {}},
        R"({"ok":true,"value":{"z":1,"a":[true,2.5]}})"},
+      {{.ok = true, .value = {}, .error = {}, .written = R"([{"id":"a"}])"}, R"({"ok":true,"value":[{"id":"a"}]})"},
       {{.ok = false, .value = {}, .error = "PIN_INVALID: PINが正しくありません"},
        R"({"ok":false,"error":"PIN_INVALID: PINが正しくありません"})"},
   };
