@@ -26,9 +26,10 @@ struct ReplyOutcome {
   std::optional<std::string> written;  // the result instead of `value`, when it came written
 };
 
-// Answers one command. Copies share one answer: the first ok() or error() of any copy is sent
-// and every later call is ignored. Safe to use and to drop from any thread; when the last copy
-// is dropped unanswered, the page gets kUnansweredCommandText, so no call waits forever.
+// Answers one command. Copies share one answer: the first ok(), ok_written() or error() of any
+// copy is sent and every later call is ignored. Safe to use and to drop from any thread; when
+// the last copy is dropped unanswered, the page gets kUnansweredCommandText, so no call waits
+// forever.
 class Reply {
  public:
   using Deliver = std::function<void(ReplyOutcome)>;
