@@ -1,10 +1,10 @@
 #include "ledger/json_writer.hpp"
 
 #include <charconv>
-#include <cstring>
 #include <cstdint>
 #include <string_view>
 
+#include "ledger/json_plain_bytes.hpp"
 #include "ledger/number_text.hpp"
 #include "qvd/text.hpp"
 
@@ -12,20 +12,6 @@ namespace zo::ledger {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
-
-// Whether one of the eight bytes at `at` must be escaped (a control character, the quotation
-// mark or the backslash), all eight tested at once: a ledger is megabytes of plain text.
-bool has_byte_to_escape(const char* at) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  const auto has_byte_below = [](std::uint64_t value, std::uint64_t limit) {
-    return ((value - kOnes * limit) & ~value & kHighBits) != 0;
-  };
-  return has_byte_below(word, 0x20) || has_byte_below(word ^ (kOnes * '"'), 1) ||
-         has_byte_below(word ^ (kOnes * '\\'), 1);
-}
 
 }  // namespace
 

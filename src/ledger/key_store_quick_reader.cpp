@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ledger/json_plain_bytes.hpp"
 #include "qvd/text.hpp"
 
 namespace zo::ledger {
@@ -174,6 +175,11 @@ class QuickReader {
     std::size_t plain_from = at_;
     bool beyond_ascii = false;
     while (at_ < text_.size()) {
+      while (at_ + 8 <= text_.size() && !has_byte_to_escape(text_.data() + at_)) {
+        beyond_ascii |= has_byte_beyond_ascii(text_.data() + at_);
+        at_ += 8;
+      }
+      if (at_ == text_.size()) break;
       const auto c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') {
         out.append(text_.substr(plain_from, at_ - plain_from));
