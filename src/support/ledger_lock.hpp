@@ -11,9 +11,9 @@
 
 #include <mutex>
 
-namespace zo::ledger {
+namespace zo::support {
 
 // Held until the returned lock goes out of scope. Not reentrant: a holder must not ask again.
 [[nodiscard]] std::unique_lock<std::mutex> lock_ledger_files();
 
-}  // namespace zo::ledger
+}  // namespace zo::support
