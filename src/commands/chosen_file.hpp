@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/user_file_grants.hpp"
@@ -19,6 +20,9 @@ enum class ChosenFileRefusal {
   control_character,  // the path holds a NUL or another control character
   not_chosen,         // the save dialog did not answer this path in this run
 };
+
+// Why the file was not written, as the save texts put it after the path.
+std::string_view refusal_text(ChosenFileRefusal refusal);
 
 class ChosenFile {
  public:

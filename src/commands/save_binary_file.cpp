@@ -14,20 +14,12 @@ qvd::Failure save_failure(const std::string& file_path, std::string_view reason)
   return qvd::fail(fmt::format("ファイルの保存に失敗しました ({}): {}", qvd::quoted_prefix(file_path), reason));
 }
 
-std::string_view refusal_reason(ChosenFileRefusal refusal) {
-  switch (refusal) {
-    case ChosenFileRefusal::control_character: return "パスに制御文字が含まれています";
-    case ChosenFileRefusal::not_chosen: return "保存ダイアログで選ばれた場所ではありません";
-  }
-  return "";
-}
-
 }  // namespace
 
 qvd::Result<qvd::Json> save_binary_file_blocking(platform::UserFileGrants& grants, const std::string& file_path,
                                                  std::string_view data_base64) {
   const auto claim = ChosenFile::claim(grants, file_path);
-  if (const auto* refusal = std::get_if<ChosenFileRefusal>(&claim)) return save_failure(file_path, refusal_reason(*refusal));
+  if (const auto* refusal = std::get_if<ChosenFileRefusal>(&claim)) return save_failure(file_path, refusal_text(*refusal));
   if (support::canonical_base64_decoded_size(data_base64) > kMaxSavedFileBytes) return qvd::fail("ファイルが大きすぎます。");
   const auto bytes = support::decode_canonical_base64(data_base64);
   if (!bytes) return qvd::fail("ファイルのデータの形式が正しくありません。");

@@ -12,6 +12,7 @@ const std::vector<LedgerCommand>& ledger_commands() {
     add_record_commands(commands);
     add_registration_commands(commands);
     add_identification_commands(commands);
+    add_csv_export_command(commands);
     const std::vector<LedgerCommand> not_built = {
         not_implemented<LedgerCommandEnv>("export_backup_password", {arg::secret("password")}),
         not_implemented<LedgerCommandEnv>("export_backup_hmac", {arg::optional_secret("pin")}),
@@ -21,8 +22,6 @@ const std::vector<LedgerCommand>& ledger_commands() {
         not_implemented<LedgerCommandEnv>("import_backup_hmac",
                                           {arg::text("backupContent"), arg::optional_secret("pin")}),
         not_implemented<LedgerCommandEnv>("save_backup_file", {arg::text("filePath"), arg::text("content")}),
-        not_implemented<LedgerCommandEnv>("export_ledger_csv", {arg::text("filePath"), arg::text_list("headers"),
-                                                                arg::record("labels", "struct CsvLabels")}),
     };
     commands.insert(commands.end(), not_built.begin(), not_built.end());
     return commands;

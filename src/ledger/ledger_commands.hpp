@@ -27,5 +27,6 @@ const std::vector<LedgerCommand>& ledger_commands();
 void add_record_commands(std::vector<LedgerCommand>& table);          // list, edit, delete
 void add_registration_commands(std::vector<LedgerCommand>& table);    // register, re-register
 void add_identification_commands(std::vector<LedgerCommand>& table);  // with a touch, silently
+void add_csv_export_command(std::vector<LedgerCommand>& table);       // the ledger as CSV
 
 }  // namespace zo::ledger

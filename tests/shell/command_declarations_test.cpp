@@ -2,6 +2,7 @@
 // are read exactly as declared (names, types, ranges, secrets, order), and each argument that
 // is missing, of the wrong type or out of range is refused with the command's rejection text.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ class UnusedDesktop final : public zo::platform::DesktopServices {
   void reveal_item_in_dir(std::string, zo::pipeline::Reply) override {}
 };
 
+// An object of the shape a plan reads member by member, with every required member.
+Json accepted_object(const ArgSpec& arg) {
+  static const std::map<std::string_view, Json> objects = {
+      {"struct CsvLabels", {{"yes", "text"}, {"no", "text"}, {"archivedSuffix", "text"}}},
+  };
+  const auto found = objects.find(arg.shape);
+  return found == objects.end() ? Json::object() : found->second;
+}
+
 // A value the declaration accepts; optional arguments are left null (absent).
 Json accepted_value(const ArgSpec& arg) {
   if (!arg.required) return nullptr;
@@ -48,7 +58,7 @@ Json accepted_value(const ArgSpec& arg) {
     case ArgType::object:
       break;
   }
-  return Json::object();
+  return accepted_object(arg);
 }
 
 // A value of another JSON type, and that type as the rejection names it.

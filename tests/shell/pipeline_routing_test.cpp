@@ -89,7 +89,7 @@ std::map<std::string, Json> valid_arguments(const std::filesystem::path& folder)
 const std::set<std::string> kCommandsOfUnbuiltSubsystems = {
     "export_backup_password",
     "export_backup_hmac", "inspect_backup_file", "import_backup_password", "import_backup_hmac",
-    "save_backup_file", "export_ledger_csv",
+    "save_backup_file",
     "run_health_check", "playground_register", "playground_authenticate", "playground_pin_requirement",
     "execute_ctap_command", "dev_read_file_text", "dev_parse_jwt", "dev_encode_cbor", "dev_decode_cbor"};
 
