@@ -26,6 +26,7 @@ export default defineConfig({
   test: {
     environment: 'happy-dom',
     include: ['src/**/*.test.ts', '*.test.ts'],
+    setupFiles: ['src/test-support/deferred-texts.setup.ts'],
     restoreMocks: true,
   },
 });

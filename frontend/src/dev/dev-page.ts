@@ -4,7 +4,7 @@ import { createApp, h, type VNode } from 'vue';
 import { createPinia } from 'pinia';
 import '../style.css';
 import { installFakeBackEnd } from '../bridge.fake';
-import { createAppI18n, type Language } from '../i18n';
+import { createAppI18n, loadDeferredTexts, type Language } from '../i18n';
 import TooltipHost from '../tooltip/TooltipHost.vue';
 import { vTooltip } from '../tooltip/directive';
 import { fakeControls } from './fake-controls';
@@ -17,6 +17,6 @@ export function startDevPage(content: () => VNode | VNode[]) {
   app.use(createPinia());
   app.use(createAppI18n(language));
   app.directive('tooltip', vTooltip);
-  app.mount('#app');
+  void loadDeferredTexts().then(() => app.mount('#app'));
   return { backEnd, controls: fakeControls(backEnd) };
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { catalogues, type Catalogue } from './catalogues';
+import { deferredCatalogues } from './deferred-catalogues';
 
 function textsByPath(catalogue: Catalogue, prefix = ''): Map<string, string> {
   const texts = new Map<string, string>();
@@ -11,8 +12,8 @@ function textsByPath(catalogue: Catalogue, prefix = ''): Map<string, string> {
   return texts;
 }
 
-const japanese = textsByPath(catalogues.ja);
-const english = textsByPath(catalogues.en);
+const japanese = textsByPath({ ...catalogues.ja, ...deferredCatalogues.ja });
+const english = textsByPath({ ...catalogues.en, ...deferredCatalogues.en });
 
 describe('message catalogues', () => {
   it('hold texts in sections', () => {
@@ -23,7 +24,13 @@ describe('message catalogues', () => {
 
   it('have the same sections and text paths in both languages', () => {
     expect(Object.keys(catalogues.ja).sort()).toEqual(Object.keys(catalogues.en).sort());
+    expect(Object.keys(deferredCatalogues.ja).sort()).toEqual(Object.keys(deferredCatalogues.en).sort());
     expect([...japanese.keys()].sort()).toEqual([...english.keys()].sort());
+  });
+
+  it('name each section once, either at start or deferred', () => {
+    const both = Object.keys(deferredCatalogues.en).filter((name) => name in catalogues.en);
+    expect(both).toEqual([]);
   });
 
   it('have no empty texts', () => {

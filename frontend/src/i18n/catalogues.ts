@@ -1,6 +1,9 @@
 // The two catalogues, each assembled from one file per section under
 // locales/<language>/<section>.ts: the file's name is the section's name, so a
 // screen adds its texts by adding its two files and nothing else changes.
+// These are the sections the start-up frame draws; the sections of screens and
+// dialogs it does not show live under locales/<language>/deferred/ and come in
+// a chunk of their own (deferred-catalogues.ts), so the first script stays small.
 export type Language = 'ja' | 'en';
 
 export const languages: readonly Language[] = ['ja', 'en'];
@@ -11,7 +14,7 @@ export interface Catalogue {
 
 type SectionModules = Record<string, Catalogue>;
 
-function assemble(modules: SectionModules): Catalogue {
+export function assemble(modules: SectionModules): Catalogue {
   const catalogue: Catalogue = {};
   for (const [path, section] of Object.entries(modules)) {
     const name = path.slice(path.lastIndexOf('/') + 1).replace(/\.ts$/, '');

@@ -1,6 +1,6 @@
 import { createI18n } from 'vue-i18n';
 import { placeholderOnlyCompiler } from './message-compiler';
-import { catalogues, type Catalogue, type Language } from './catalogues';
+import { catalogues, languages, type Catalogue, type Language } from './catalogues';
 import { readStorageText, storageKeys, writeStorage } from '../storage';
 
 export { catalogues, languages, type Catalogue, type Language } from './catalogues';
@@ -43,9 +43,32 @@ export type AppI18n = ReturnType<typeof buildI18n>;
 // that make their own instance get their own language.
 let activeI18n: AppI18n | null = null;
 
+let deferredTexts: Record<Language, Catalogue> | null = null;
+let deferredLoad: Promise<void> | null = null;
+
 export function createAppI18n(language: Language, messages: Record<Language, Catalogue> = catalogues): AppI18n {
   activeI18n = buildI18n(language, messages);
+  if (deferredTexts) addSections(activeI18n, deferredTexts);
   return activeI18n;
+}
+
+function addSections(i18n: AppI18n, sections: Record<Language, Catalogue>): void {
+  for (const language of languages) i18n.global.mergeLocaleMessage(language, sections[language]);
+}
+
+// The texts of screens and dialogs the start-up frame does not draw: the page
+// asks for them once it has painted, and whatever shows them waits for them.
+export function loadDeferredTexts(): Promise<void> {
+  deferredLoad ??= import('./deferred-catalogues').then(({ deferredCatalogues }) => {
+    deferredTexts = deferredCatalogues;
+    if (activeI18n) addSections(activeI18n, deferredCatalogues);
+  });
+  return deferredLoad;
+}
+
+// A loader of a split-off component that resolves once its texts are in too.
+export function withDeferredTexts<T>(load: () => Promise<T>): () => Promise<T> {
+  return () => Promise.all([load(), loadDeferredTexts()]).then(([loaded]) => loaded);
 }
 
 export function appI18n(): AppI18n {

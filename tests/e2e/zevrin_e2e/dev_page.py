@@ -120,7 +120,10 @@ class DevPageTest(unittest.TestCase):
     def load(self, language, size):
         """A fresh page in the language, its viewport at the size (the browser's own bars aside)."""
         self.session.call("POST", "/url", {"url": self.server.url(language)})
-        wait_until(lambda: self.session.execute(f"return Boolean(window.{self.PAGE_OBJECT});"), "the page", WAIT)
+        # The page mounts once the texts of its screens and dialogs are in.
+        wait_until(lambda: self.session.execute(
+            f"return Boolean(window.{self.PAGE_OBJECT}) && document.querySelector('#app').childElementCount > 0;"),
+            "the page", WAIT)
         width, height = size
         for _ in range(3):
             inner = self.session.execute("return [innerWidth, innerHeight];")

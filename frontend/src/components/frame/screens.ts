@@ -2,6 +2,7 @@
 // actions that screen may ask for. The key tab's screen follows the key: its
 // information loading, its dashboard, or the card shown without a key.
 import { defineAsyncComponent, type Component } from 'vue';
+import { withDeferredTexts } from '../../i18n';
 import DeviceDashboardView from '../../screens/DeviceDashboardView.vue';
 import NoDeviceCard from '../../screens/NoDeviceCard.vue';
 import ScreenLoading from '../../screens/ScreenLoading.vue';
@@ -40,7 +41,7 @@ interface OtherTabScreen {
 // The other tabs' screens are split off the page's first script and loaded
 // when their tab is first chosen.
 function later(load: () => Promise<Component>): Component {
-  return defineAsyncComponent(load);
+  return defineAsyncComponent(withDeferredTexts(load));
 }
 
 const otherTabScreens: Record<Exclude<TabId, 'settings'>, OtherTabScreen> = {
