@@ -138,7 +138,7 @@ class SetupTest(unittest.TestCase):
                 app.wait_until(lambda: app.find(selector("screen-kitting")).attribute("data-phase") == "waitingRemoval",
                                f"the run to ask for key {number} to be unplugged")
                 if number == 1:
-                    check_everywhere(self, app, "screen-kitting", "kitting-after-first-key", scrolled_down=True)
+                    check_everywhere(self, app, "screen-kitting", "kitting-after-first-key")
                 app.unplug("port1")
                 app.wait_until(lambda: app.find(selector("screen-kitting")).attribute("data-phase") == "waitingKey",
                                f"the run to wait for key {number + 1}")
@@ -146,7 +146,11 @@ class SetupTest(unittest.TestCase):
             self.assertEqual(log_statuses(app), ["success", "success", "success"])
             records = self.answer(app, "get_registered_keys")
             self.assertEqual(sorted(record["nickname"] for record in records), ["K-001", "K-002", "K-003"])
-            check_everywhere(self, app, "screen-kitting", "kitting-three-keys", scrolled_down=True)
+            check_everywhere(self, app, "screen-kitting", "kitting-three-keys")
+            for language in ["ja", "en"]:
+                set_language(app, language)
+                app.session.execute("document.querySelector(arguments[0]).scrollIntoView({ block: 'end' });", selector("kitting-log"))
+                shot(app, f"kitting-log-{language}")
 
             click(app, "tab-settings")
             wait_shown(app, "kitting-leave-dialog", "the question before leaving a running bulk setup")
