@@ -5,7 +5,7 @@
 
 namespace zo::commands {
 
-std::string_view refusal_text(ChosenFileRefusal refusal) {
+std::string_view refusal_reason(ChosenFileRefusal refusal) {
   switch (refusal) {
     case ChosenFileRefusal::control_character: return "パスに制御文字が含まれています";
     case ChosenFileRefusal::not_chosen: return "保存ダイアログで選ばれた場所ではありません";

@@ -21,8 +21,9 @@ enum class ChosenFileRefusal {
   not_chosen,         // the save dialog did not answer this path in this run
 };
 
-// Why the file was not written, as the save texts put it after the path.
-std::string_view refusal_text(ChosenFileRefusal refusal);
+// Why, as the save commands put it after their lead-in: "パスに制御文字が含まれています" or
+// "保存ダイアログで選ばれた場所ではありません".
+std::string_view refusal_reason(ChosenFileRefusal refusal);
 
 class ChosenFile {
  public:

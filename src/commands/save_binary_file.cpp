@@ -19,7 +19,7 @@ qvd::Failure save_failure(const std::string& file_path, std::string_view reason)
 qvd::Result<qvd::Json> save_binary_file_blocking(platform::UserFileGrants& grants, const std::string& file_path,
                                                  std::string_view data_base64) {
   const auto claim = ChosenFile::claim(grants, file_path);
-  if (const auto* refusal = std::get_if<ChosenFileRefusal>(&claim)) return save_failure(file_path, refusal_text(*refusal));
+  if (const auto* refusal = std::get_if<ChosenFileRefusal>(&claim)) return save_failure(file_path, refusal_reason(*refusal));
   if (support::canonical_base64_decoded_size(data_base64) > kMaxSavedFileBytes) return qvd::fail("ファイルが大きすぎます。");
   const auto bytes = support::decode_canonical_base64(data_base64);
   if (!bytes) return qvd::fail("ファイルのデータの形式が正しくありません。");

@@ -2,8 +2,10 @@
 // with tags, a memo and five custom fields), in a folder on the disk: loading it, listing it
 // as get_registered_keys answers it, one edit and one delete (each a read, a change and a write
 // of the whole file, flushed to the disk), and the CSV export (the load, the text and the file
-// written and flushed), beside the floor of a bare nlohmann parse and write of the same file.
-// After the runs, the figures are printed once more in milliseconds.
+// written and flushed), beside the floor of a bare nlohmann parse and write of the same file; and
+// a password backup of the ledger, exported and imported (merged into the same ledger), beside
+// the key derivation alone, which both include. After the runs, the figures are printed once
+// more in milliseconds, the backups' also without the key derivation.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,9 @@
 #include <string>
 
 #include "bench/millisecond_reporter.hpp"
+#include "ledger/backup_cipher.hpp"
+#include "ledger/backup_export.hpp"
+#include "ledger/backup_import.hpp"
 #include "ledger/commands/export_csv.hpp"
 #include "ledger/key_store_reader.hpp"
 #include "ledger/key_store_writer.hpp"
@@ -197,6 +202,35 @@ void BM_ExportCsv(benchmark::State& state) {
   report_size(state);
 }
 
+constexpr const char* kBackupPassword = "correct horse battery staple";
+
+void BM_BackupKeyDerivation(benchmark::State& state) {
+  const std::vector<std::uint8_t> salt(kBackupSaltBytes, 0x5A);
+  for (auto _ : state) benchmark::DoNotOptimize(derive_password_key(kBackupPassword, salt));
+}
+
+void BM_BackupExportPassword(benchmark::State& state) {
+  const qvd::SecretText password(kBackupPassword);
+  for (auto _ : state) {
+    auto file = export_backup_password(ledger().data_folder, password);
+    if (!file) state.SkipWithError(file.error().c_str());
+    state.counters["backup_MB"] = static_cast<double>(file->size()) / 1e6;
+    benchmark::DoNotOptimize(file);
+  }
+}
+
+// The backup of the whole ledger merged into the same ledger: every record matches.
+void BM_BackupImportPassword(benchmark::State& state) {
+  const qvd::SecretText password(kBackupPassword);
+  const std::string file = *export_backup_password(ledger().data_folder, password);
+  for (auto _ : state) {
+    auto summary = import_backup_password(ledger().data_folder, file, password);
+    if (!summary) state.SkipWithError(summary.error().c_str());
+    benchmark::DoNotOptimize(summary);
+  }
+  ledger().restore();
+}
+
 BENCHMARK(BM_BareNlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareNlohmannWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadKeyStoreJson)->Unit(benchmark::kMillisecond);
@@ -208,12 +242,24 @@ BENCHMARK(BM_EditOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupKeyDerivation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupExportPassword)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupImportPassword)->Unit(benchmark::kMillisecond);
 
 void print_summary(const MillisecondReporter& reporter) {
   std::printf("\nkeys.json of %d records, %.2f MB (goal: load, list, edit, delete, CSV export each at most 100 ms):\n", kRecords,
               static_cast<double>(ledger().text.size()) / 1e6);
   for (const auto& [name, milliseconds] : reporter.milliseconds()) {
-    std::printf("  %-22s %7.1f ms\n", name.c_str(), milliseconds);
+    std::printf("  %-24s %7.1f ms\n", name.c_str(), milliseconds);
+  }
+  const auto& figures = reporter.milliseconds();
+  const auto derivation = figures.find("BM_BackupKeyDerivation");
+  if (derivation == figures.end()) return;
+  std::printf("Password backups beyond the key derivation (goal: export 100 ms, import and merge 200 ms):\n");
+  for (const char* name : {"BM_BackupExportPassword", "BM_BackupImportPassword"}) {
+    if (const auto found = figures.find(name); found != figures.end()) {
+      std::printf("  %-24s %7.1f ms\n", name, found->second - derivation->second);
+    }
   }
 }
 

@@ -63,31 +63,24 @@ class FingerprintTest(unittest.TestCase):
             reply = first.invoke("set_fingerprint_name", {"templateId": template_id, "name": f" {NAME}\u3000", "pin": PIN})
             self.assertEqual(reply, {"ok": True, "value": None})
             self.assertEqual(names_of(first), {template_id: NAME})
-            key = first.release_key("bio")
+            first.keep_plugged("bio")
 
-        adopted = False
-        try:
-            with App(self, after=first) as second:
-                second.adopt_key("bio", key)
-                adopted = True
-                self.assertEqual(stored_names(second), {template_id: NAME})
-                self.assertEqual(names_of(second), {template_id: NAME})
+        with App(self, after=first) as second:
+            self.assertEqual(stored_names(second), {template_id: NAME})
+            self.assertEqual(names_of(second), {template_id: NAME})
 
-                reply = second.invoke("remove_fingerprint", {"templateId": template_id, "pin": PIN})
-                self.assertEqual(reply, {"ok": True, "value": None})
-                self.assertEqual(names_of(second), {})
-                self.assertEqual(stored_names(second), {})
+            reply = second.invoke("remove_fingerprint", {"templateId": template_id, "pin": PIN})
+            self.assertEqual(reply, {"ok": True, "value": None})
+            self.assertEqual(names_of(second), {})
+            self.assertEqual(stored_names(second), {})
 
-                second.end_session()
-                log = second.app_log_text()
-                self.assertIn("[INFO][zevrin_ostrel_lib::device::client] Request: startBioEnroll\n", log)
-                self.assertIn("[INFO][zevrin_ostrel_lib::device::client] Request removeFingerprint succeeded (", log)
-                self.assertIn("[WARN][zevrin_ostrel_lib::commands] [set_fingerprint_name] Security key hardware "
-                              "rename skipped/failed (指紋の名前変更に失敗しました (1st: 0x03 CTAP1_ERR_INVALID_LENGTH, "
-                              "2nd: 0x03 CTAP1_ERR_INVALID_LENGTH)), stored in local database.\n", log)
-        finally:
-            if not adopted:
-                key.stop()
+            second.end_session()
+            log = second.app_log_text()
+            self.assertIn("[INFO][zevrin_ostrel_lib::device::client] Request: startBioEnroll\n", log)
+            self.assertIn("[INFO][zevrin_ostrel_lib::device::client] Request removeFingerprint succeeded (", log)
+            self.assertIn("[WARN][zevrin_ostrel_lib::commands] [set_fingerprint_name] Security key hardware "
+                          "rename skipped/failed (指紋の名前変更に失敗しました (1st: 0x03 CTAP1_ERR_INVALID_LENGTH, "
+                          "2nd: 0x03 CTAP1_ERR_INVALID_LENGTH)), stored in local database.\n", log)
 
 
 if __name__ == "__main__":

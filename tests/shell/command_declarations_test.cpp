@@ -38,6 +38,7 @@ class UnusedDesktop final : public zo::platform::DesktopServices {
 Json accepted_object(const ArgSpec& arg) {
   static const std::map<std::string_view, Json> objects = {
       {"struct CsvLabels", {{"yes", "text"}, {"no", "text"}, {"archivedSuffix", "text"}}},
+      {"struct CtapCommandRequest", {{"commandType", "cbor"}, {"payloadHex", ""}}},
   };
   const auto found = objects.find(arg.shape);
   return found == objects.end() ? Json::object() : found->second;

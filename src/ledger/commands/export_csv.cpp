@@ -25,7 +25,7 @@ qvd::Failure save_failure(const std::string& file_path, std::string_view reason)
 qvd::Result<void> write_csv(platform::UserFileGrants& grants, const std::string& file_path, std::string_view text) {
   const auto claim = commands::ChosenFile::claim(grants, file_path);
   if (const auto* refusal = std::get_if<commands::ChosenFileRefusal>(&claim)) {
-    return save_failure(file_path, commands::refusal_text(*refusal));
+    return save_failure(file_path, commands::refusal_reason(*refusal));
   }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const qvd::Result<void> written = std::get<commands::ChosenFile>(claim).write({bytes, text.size()});

@@ -116,7 +116,10 @@ class App:
             raise AppError("no X display: run the end-to-end tests through tests/e2e/run, which uses xvfb-run")
         self.screenshot_folder = _output_folder("ZO_E2E_SCREENSHOTS", "build/e2e-screenshots")
         self.log_folder = _output_folder("ZO_E2E_LOGS", "build/e2e-logs")
-        self.keys = {}
+        # An earlier run's kept keys are this run's from the start, so that they are unplugged
+        # however this run ends.
+        self.keys = {} if after is None else after.kept_keys
+        self.kept_keys = {}
         self.session = None
         self.driver = None
         self.root = None
@@ -203,6 +206,10 @@ class App:
             except (WebDriverError, AppError) as error:
                 print(f"ending the session failed: {error}", file=sys.stderr)
                 failed = True
+        if failed:
+            # No later run will take them.
+            self.keys.update(self.kept_keys)
+            self.kept_keys.clear()
         for name, key in list(self.keys.items()):
             status = key.stop()
             if status != 0:
@@ -280,15 +287,11 @@ class App:
             options["passkeys"] = passkey_file
         self.keys[name] = KeyProgram(self.key_program, self.key_folder, name, preset, options, self.log_file)
 
-    def release_key(self, name):
-        """The key's program, left running when this run ends: a later run of the same test
-        (keep_folders, after=) takes it with adopt_key, so the key stays plugged, with what it
-        stores, while the program restarts."""
-        return self.keys.pop(name)
-
-    def adopt_key(self, name, key):
-        """Takes a key an earlier run released; this run unplugs it when it ends."""
-        self.keys[name] = key
+    def keep_plugged(self, name):
+        """Leaves the key's program running when this run ends: the later run of the same test
+        (keep_folders, after=) takes it, so the key stays plugged, with what it stores, while the
+        program restarts. That run unplugs it when it ends."""
+        self.kept_keys[name] = self.keys.pop(name)
 
     def unplug(self, name):
         """Stops the key's program; the key disappears from enumeration. Plugging it in again is

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { flushPromises } from '@vue/test-utils';
 import { deviceStoreHarness, type DeviceStoreHarness } from '../../test-support/device-store-harness';
 import { infoWith, statusWith } from '../../test-support/device-fixtures';
@@ -162,7 +162,10 @@ describe('device store actions', () => {
     expect(device.resetCompletedAt).toBeNull();
     harness.backEnd.handle('start_reset_wizard', () => null);
     const before = Date.now();
-    await device.startResetWizard();
+    // What the caller settles once the key is reset is there before the completion is noted.
+    const completionSeenWhenReset = vi.fn(() => device.resetCompletedAt);
+    await device.startResetWizard(completionSeenWhenReset);
+    expect(completionSeenWhenReset).toHaveReturnedWith(null);
     expect(device.resetCompletedAt).toBeGreaterThanOrEqual(before);
   });
 

@@ -21,11 +21,15 @@ export function useReset(state: KeyState, information: KeyInformation, errors: E
   }
 
   // Lasts for the whole wizard; its steps arrive as reset-progress events.
-  async function startResetWizard(): Promise<void> {
+  // `whenReset` runs once the key is reset, before the completion is noted:
+  // the frame's notice of it reads what the caller settles there (which
+  // ledger record the reset key had).
+  async function startResetWizard(whenReset?: () => void): Promise<void> {
     await whileFlagged(state.isResetting, () =>
       rejectingWithText(showing('[DeviceStore] Failed to complete reset wizard:'), async () => {
         errors.setError();
         await commands.start_reset_wizard();
+        whenReset?.();
         state.resetCompletedAt.value = Date.now();
       }),
     );

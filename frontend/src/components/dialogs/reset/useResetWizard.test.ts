@@ -17,11 +17,13 @@ function fakeStores(deviceCount = 1) {
     deviceCount,
     isResetting: false,
     displayName: 'Desk Key',
-    startResetWizard: vi.fn(() => {
+    startResetWizard: vi.fn((whenReset: () => void) => {
       device.isResetting = true;
-      return new Promise<void>((resolve, reject) => (settle = { resolve, reject })).finally(() => {
-        device.isResetting = false;
-      });
+      return new Promise<void>((resolve, reject) => (settle = { resolve, reject }))
+        .then(whenReset)
+        .finally(() => {
+          device.isResetting = false;
+        });
     }),
     cancelReset: vi.fn(async () => {}),
   });

@@ -13,7 +13,8 @@ export interface ResetDeviceStore {
   // The store's wizard command has not returned yet (also after a cancel).
   readonly isResetting: boolean;
   readonly displayName: string;
-  startResetWizard(): Promise<void>;
+  // whenReset: called once the key is reset, before the completion is noted.
+  startResetWizard(whenReset: () => void): Promise<void>;
   // Never rejects.
   cancelReset(): Promise<void>;
 }
@@ -74,9 +75,8 @@ export function useResetWizard(device: ResetDeviceStore, ledger: ResetLedgerStor
     }
     stopProgress = stop;
     try {
-      await device.startResetWizard();
       // Also after a cancel that came too late: the key has been reset.
-      ledger.rememberResetRecord(record?.id ?? null);
+      await device.startResetWizard(() => ledger.rememberResetRecord(record?.id ?? null));
       step.value = 'success';
     } catch (failure) {
       if (thisRun !== run) return;
