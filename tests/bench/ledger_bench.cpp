@@ -2,11 +2,12 @@
 // with tags, a memo and five custom fields), in a folder on the disk: loading it, and listing
 // it, one edit and one delete as the page meets them (the command's arguments read, its body
 // run, its answer written as the message the window hands to the page; an edit and a delete
-// are each a read, a change and a write of the whole file, flushed to the disk), beside the
-// floor of a bare nlohmann parse and write of the same file; and a password backup of the
-// ledger, exported and imported (merged into the same ledger), beside the key derivation alone,
-// which both include. After the runs, the figures are printed once more in milliseconds, the
-// backups' also without the key derivation.
+// are each a read, a change and a write of the whole file, flushed to the disk), and the CSV
+// export (the load, the text and the file written and flushed), beside the floor of a bare
+// nlohmann parse and write of the same file; and a password backup of the ledger, exported and
+// imported (merged into the same ledger), beside the key derivation alone, which both include.
+// After the runs, the figures are printed once more in milliseconds, the backups' also without
+// the key derivation.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "ledger/backup_cipher.hpp"
 #include "ledger/backup_export.hpp"
 #include "ledger/backup_import.hpp"
+#include "ledger/commands/export_csv.hpp"
 #include "ledger/key_store_reader.hpp"
 #include "ledger/key_store_writer.hpp"
 #include "ledger/ledger_commands.hpp"
@@ -63,6 +65,18 @@ RegisteredKeyRecord realistic_record(int index) {
   };
 }
 
+// The template of the five custom fields the records hold, one of them archived.
+LedgerTemplate realistic_template() {
+  return LedgerTemplate{
+      .version = 1,
+      .updated_at = std::nullopt,
+      .fields = {CustomFieldDef{.id = "0f3e-department", .label = "Department"},
+                 CustomFieldDef{.id = "1a2b-asset-number", .label = "Asset", .field_type = CustomFieldType::number},
+                 CustomFieldDef{.id = "2c3d-delivered", .label = "Delivered", .field_type = CustomFieldType::date},
+                 CustomFieldDef{.id = "3d4e-site", .label = "Site", .archived = true},
+                 CustomFieldDef{.id = "4e5f-spare", .label = "Spare", .field_type = CustomFieldType::checkbox}}};
+}
+
 struct Ledger {
   Ledger() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ledger_bench_XXXXXX").string();
@@ -71,6 +85,7 @@ struct Ledger {
     for (int index = 0; index < kRecords; ++index) records.push_back(realistic_record(index));
     text = *write_key_store_json(KeyStoreFile{1, records});
     restore();
+    if (!write_ledger_template(data_folder, realistic_template()).ok()) std::abort();
   }
   ~Ledger() { std::filesystem::remove_all(root); }
   void restore() const {
@@ -198,6 +213,28 @@ void BM_DeleteOne(benchmark::State& state) {
   report_size(state);
 }
 
+// The ledger as the export's text, from records already loaded.
+void BM_CsvText(benchmark::State& state) {
+  const CsvLabels labels{"Yes", "No", " (removed)"};
+  const std::vector<std::string> headers(kCsvFixedColumns, "Header");
+  const LedgerTemplate fields = realistic_template();
+  for (auto _ : state) benchmark::DoNotOptimize(ledger_csv_text(ledger().records, fields, headers, labels));
+  report_size(state);
+}
+
+// What export_ledger_csv does: the load of both files, the text, the file written and flushed.
+void BM_ExportCsv(benchmark::State& state) {
+  zo::platform::UserFileGrants grants;
+  const CsvExport request{(ledger().root / "ledger.csv").string(), std::vector<std::string>(kCsvFixedColumns, "Header"),
+                          CsvLabels{"Yes", "No", " (removed)"}};
+  grants.allow_writing(request.file_path);
+  for (auto _ : state) {
+    auto written = export_ledger_csv_blocking(ledger().data_folder, grants, request);
+    if (!written) state.SkipWithError(written.error().c_str());
+  }
+  report_size(state);
+}
+
 constexpr const char* kBackupPassword = "correct horse battery staple";
 
 void BM_BackupKeyDerivation(benchmark::State& state) {
@@ -236,12 +273,14 @@ BENCHMARK(BM_List)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupKeyDerivation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupExportPassword)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupImportPassword)->Unit(benchmark::kMillisecond);
 
 void print_summary(const MillisecondReporter& reporter) {
-  std::printf("\nkeys.json of %d records, %.2f MB (goal: load, list, edit, delete each at most 100 ms):\n", kRecords,
+  std::printf("\nkeys.json of %d records, %.2f MB (goal: load, list, edit, delete, CSV export each at most 100 ms):\n", kRecords,
               static_cast<double>(ledger().text.size()) / 1e6);
   for (const auto& [name, milliseconds] : reporter.milliseconds()) {
     std::printf("  %-24s %7.1f ms\n", name.c_str(), milliseconds);

@@ -92,7 +92,6 @@ std::map<std::string, Json> valid_arguments(const std::filesystem::path& folder)
 
 // Ledger and backup, diagnostics and developer tools.
 const std::set<std::string> kCommandsOfUnbuiltSubsystems = {
-    "export_ledger_csv",
     "dev_read_file_text", "dev_parse_jwt", "dev_encode_cbor", "dev_decode_cbor"};
 
 class RoutingTest : public LoggedTest {
