@@ -140,7 +140,7 @@ export default {
         { type: 'p', text: 'Registering makes a credential on the key under Zevrin Ostrel\u2019s own service name. It is non-discoverable, so it uses none of the key\u2019s passkey storage. To identify a key, Zevrin Ostrel asks it to sign with that credential: only the registered key can.' },
         { type: 'steps', items: ['Plug in the key and choose Register in Key Management on Key Settings.', 'Fill in the nickname and the other fields, enter the PIN if the key has one and touch the key.', 'Later, Identify in Key Management names the plugged-in key.'] },
         { type: 'p', text: 'Key Management searches, filters by tag, edits and deletes records, edits the template of your own fields and exports the ledger as CSV.' },
-        { type: 'note', tone: 'info', title: 'After a reset', text: 'A reset erases the ledger\u2019s credential too. Register the key again under its earlier record to keep its information.' },
+        { type: 'note', tone: 'info', title: 'After a reset', text: 'A reset makes the ledger\u2019s credential unusable too. Register the key again under its earlier record to keep its information.' },
       ],
     },
     {
