@@ -57,6 +57,14 @@ export function writeStorage(key: StorageKey, value: string): void {
   }
 }
 
+export function removeStorage(key: StorageKey): void {
+  try {
+    window.localStorage.removeItem(key);
+  } catch {
+    // Storage that cannot be reached holds nothing to remove for this run.
+  }
+}
+
 // "true" exactly; anything else, a missing key included, is false.
 export function readStorageFlag(key: StorageKey): boolean {
   return readStorageText(key) === 'true';

@@ -5,6 +5,14 @@
 
 namespace zo::commands {
 
+std::string_view refusal_reason(ChosenFileRefusal refusal) {
+  switch (refusal) {
+    case ChosenFileRefusal::control_character: return "パスに制御文字が含まれています";
+    case ChosenFileRefusal::not_chosen: return "保存ダイアログで選ばれた場所ではありません";
+  }
+  return "";
+}
+
 std::variant<ChosenFile, ChosenFileRefusal> ChosenFile::claim(platform::UserFileGrants& grants, std::string path) {
   if (qvd::has_control_characters(path)) return ChosenFileRefusal::control_character;
   if (!grants.may_write(path)) return ChosenFileRefusal::not_chosen;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/user_file_grants.hpp"
@@ -19,6 +20,10 @@ enum class ChosenFileRefusal {
   control_character,  // the path holds a NUL or another control character
   not_chosen,         // the save dialog did not answer this path in this run
 };
+
+// Why, as the save commands put it after their lead-in: "パスに制御文字が含まれています" or
+// "保存ダイアログで選ばれた場所ではありません".
+std::string_view refusal_reason(ChosenFileRefusal refusal);
 
 class ChosenFile {
  public:

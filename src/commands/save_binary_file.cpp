@@ -14,14 +14,6 @@ qvd::Failure save_failure(const std::string& file_path, std::string_view reason)
   return qvd::fail(fmt::format("ファイルの保存に失敗しました ({}): {}", qvd::quoted_prefix(file_path), reason));
 }
 
-std::string_view refusal_reason(ChosenFileRefusal refusal) {
-  switch (refusal) {
-    case ChosenFileRefusal::control_character: return "パスに制御文字が含まれています";
-    case ChosenFileRefusal::not_chosen: return "保存ダイアログで選ばれた場所ではありません";
-  }
-  return "";
-}
-
 }  // namespace
 
 qvd::Result<qvd::Json> save_binary_file_blocking(platform::UserFileGrants& grants, const std::string& file_path,

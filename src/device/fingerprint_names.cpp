@@ -105,6 +105,10 @@ qvd::Result<std::filesystem::path> fingerprint_names_path(const DataFolder& data
 
 qvd::Result<FingerprintNameMap> load_fingerprint_names(const DataFolder& data_folder) {
   const auto lock = ledger::lock_ledger_files();
+  return load_fingerprint_names_held(data_folder);
+}
+
+qvd::Result<FingerprintNameMap> load_fingerprint_names_held(const DataFolder& data_folder) {
   auto path = fingerprint_names_path(data_folder);
   if (!path) return path.failure();
   return read_names(*path);
@@ -131,6 +135,10 @@ std::string serialize_fingerprint_names(const FingerprintNameMap& names) {
 
 qvd::Result<void> write_fingerprint_names(const DataFolder& data_folder, const FingerprintNameMap& names) {
   const auto lock = ledger::lock_ledger_files();
+  return write_fingerprint_names_held(data_folder, names);
+}
+
+qvd::Result<void> write_fingerprint_names_held(const DataFolder& data_folder, const FingerprintNameMap& names) {
   auto path = fingerprint_names_path(data_folder);
   if (!path) return path.failure();
   if (auto written = write_names(*path, names); !written) {

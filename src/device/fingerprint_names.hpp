@@ -59,4 +59,9 @@ std::string serialize_fingerprint_names(const FingerprintNameMap& names);
 // Replaces the whole file with `names`; a failed write answers "fingerprints.json 書き込み失敗: {}".
 qvd::Result<void> write_fingerprint_names(const DataFolder& data_folder, const FingerprintNameMap& names);
 
+// load_fingerprint_names and write_fingerprint_names for a caller that holds the ledger lock
+// already (the backup merge, through ledger::LedgerFiles), since the lock is not reentrant.
+qvd::Result<FingerprintNameMap> load_fingerprint_names_held(const DataFolder& data_folder);
+qvd::Result<void> write_fingerprint_names_held(const DataFolder& data_folder, const FingerprintNameMap& names);
+
 }  // namespace zo::device

@@ -1,15 +1,18 @@
 #pragma once
 // The diagnostics and developer-tool commands: the health check, the WebAuthn playground, the
-// raw CTAP console and the developer commands (file text, JWT, CBOR). Not in this build yet:
-// each reads its arguments as declared and answers the not-implemented text.
+// raw CTAP console and the developer commands (file text, JWT, CBOR). They send their device
+// requests through the key commands' environment (the device client, the window's events).
+// Those not in this build yet read their arguments as declared and answer the not-implemented
+// text.
 
 #include <vector>
 
+#include "device/commands/device_commands.hpp"
 #include "pipeline/command.hpp"
 
 namespace zo::devtools {
 
-using DevtoolsCommand = pipeline::Command<pipeline::NoEnvironment>;
+using DevtoolsCommand = pipeline::Command<device::DeviceCommandEnv>;
 
 const std::vector<DevtoolsCommand>& devtools_commands();
 

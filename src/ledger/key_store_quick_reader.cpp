@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ledger/backup_envelope.hpp"
+#include "ledger/ledger_template_json.hpp"
 #include "qvd/text.hpp"
 
 namespace zo::ledger {
@@ -15,6 +17,28 @@ constexpr std::array<std::string_view, 14> kRecordMembers = {
     "id",   "credentialId", "protocol", "rpId",         "nickname",        "colorTag",  "memo",
     "tags", "productName",  "aaguid",   "registeredAt", "lastConnectedAt", "updatedAt", "customFields"};
 constexpr std::uint32_t kRequiredMembers = 0b00111111111011;  // all but protocol, updatedAt, customFields
+
+constexpr std::array<std::string_view, 5> kPayloadMembers = {"version", "exportedAt", "keys", "fingerprintNames",
+                                                             "ledgerTemplate"};
+constexpr std::uint32_t kRequiredPayloadMembers = 0b01111;  // all but ledgerTemplate
+
+constexpr std::array<std::string_view, 5> kEnvelopeMembers = {"format", "version", "createdAt", "encryption",
+                                                              "payload"};
+constexpr std::array<std::string_view, 6> kEncryptionMembers = {"method", "salt", "nonce", "credentialId",
+                                                                "productName", "aaguid"};
+
+// The place of `name` among `members` when it is one of them, seen for the first time (a bit
+// each in `seen`); nothing for another name or a repeated one, which the strict reader decides.
+template <std::size_t N>
+std::optional<std::size_t> first_sighting(const std::array<std::string_view, N>& members, std::string_view name,
+                                          std::uint32_t& seen) {
+  const auto known = std::find(members.begin(), members.end(), name);
+  if (known == members.end()) return std::nullopt;
+  const auto index = static_cast<std::size_t>(known - members.begin());
+  if ((seen & (1u << index)) != 0) return std::nullopt;
+  seen |= 1u << index;
+  return index;
+}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -58,6 +82,20 @@ class QuickReader {
     skip_space();
     if (!read || !version_seen || !keys_seen || at_ != text_.size()) return std::nullopt;
     return file;
+  }
+
+  std::optional<BackupPayload> read_payload() {
+    BackupPayload payload;
+    std::uint32_t seen = 0;
+    const bool read = read_object([&](const std::string& name) {
+      const std::optional<std::size_t> index = first_sighting(kPayloadMembers, name, seen);
+      return index && read_payload_member(payload, *index);
+    });
+    skip_space();
+    if (!read || (seen & kRequiredPayloadMembers) != kRequiredPayloadMembers || at_ != text_.size()) {
+      return std::nullopt;
+    }
+    return payload;
   }
 
  private:
@@ -251,12 +289,8 @@ class QuickReader {
   bool read_record(RegisteredKeyRecord& record) {
     std::uint32_t seen = 0;
     const bool read = read_object([&](const std::string& name) {
-      const auto known = std::find(kRecordMembers.begin(), kRecordMembers.end(), name);
-      if (known == kRecordMembers.end()) return false;
-      const auto index = static_cast<std::size_t>(known - kRecordMembers.begin());
-      if ((seen & (1u << index)) != 0) return false;
-      seen |= 1u << index;
-      return read_record_member(record, index);
+      const std::optional<std::size_t> index = first_sighting(kRecordMembers, name, seen);
+      return index && read_record_member(record, *index);
     });
     return read && (seen & kRequiredMembers) == kRequiredMembers;
   }
@@ -339,6 +373,88 @@ class QuickReader {
     return read_number(value);
   }
 
+  // Public among the private members: it reads with them.
+ public:
+  std::optional<BackupEnvelope> read_envelope() {
+    BackupEnvelope envelope;
+    std::uint32_t seen = 0;
+    const bool read = read_object([&](const std::string& name) {
+      if (!first_sighting(kEnvelopeMembers, name, seen)) return false;
+      skip_space();
+      if (name == "version") return read_version(envelope.version);
+      if (name == "encryption") return read_encryption(envelope.encryption);
+      return read_string(name == "format" ? envelope.format : name == "createdAt" ? envelope.created_at : envelope.payload);
+    });
+    skip_space();
+    if (!read || seen != (1u << kEnvelopeMembers.size()) - 1 || at_ != text_.size()) return std::nullopt;
+    return envelope;
+  }
+
+ private:
+  // Every member of `encryption` is a text; the three optional ones may be null.
+  bool read_encryption(BackupEncryptionInfo& info) {
+    std::uint32_t seen = 0;
+    const bool read = read_object([&](const std::string& name) {
+      if (!first_sighting(kEncryptionMembers, name, seen)) return false;
+      skip_space();
+      if (name == "method") return read_string(info.method);
+      if (name == "salt") return read_string(info.salt);
+      if (name == "nonce") return read_string(info.nonce);
+      std::optional<std::string>& member =
+          name == "credentialId" ? info.credential_id : name == "productName" ? info.product_name : info.aaguid;
+      if (take_word("null")) return true;
+      return read_string(member.emplace());
+    });
+    return read && (seen & 0b111) == 0b111;
+  }
+
+  bool read_payload_member(BackupPayload& payload, std::size_t index) {
+    skip_space();
+    switch (index) {
+      case 0: return read_version(payload.version);
+      case 1: return read_string(payload.exported_at);
+      case 2: return read_records(payload.keys);
+      case 3:
+        return read_object([&](const std::string& id) {
+          skip_space();
+          std::string name;
+          if (!read_string(name)) return false;
+          payload.fingerprint_names.insert_or_assign(id, std::move(name));
+          return true;
+        });
+    }
+    return read_template(payload.ledger_template);
+  }
+
+  // A template is small: its text is handed to the template's own reader.
+  bool read_template(std::optional<LedgerTemplate>& ledger_template) {
+    if (take_word("null")) return true;
+    const std::size_t from = at_;
+    if (!skip_value(0)) return false;
+    auto read = read_ledger_template_json(text_.substr(from, at_ - from));
+    if (!read) return false;
+    ledger_template = std::move(*read);
+    return true;
+  }
+
+  // Any value, not kept; nesting beyond what a template holds is left to the strict reader,
+  // whose depth limit counts from the payload's root.
+  bool skip_value(int depth) {
+    constexpr int kMaxSkippedDepth = 16;
+    skip_space();
+    if (at_ >= text_.size() || depth > kMaxSkippedDepth) return false;
+    switch (text_[at_]) {
+      case '"': {
+        std::string ignored;
+        return read_string(ignored);
+      }
+      case '{': return read_object([&](const std::string&) { return skip_value(depth + 1); });
+      case '[': return read_list([&] { return skip_value(depth + 1); });
+    }
+    nlohmann::json ignored;
+    return read_scalar(ignored);
+  }
+
   std::string_view text_;
   std::size_t at_ = 0;
 };
@@ -346,5 +462,13 @@ class QuickReader {
 }  // namespace
 
 std::optional<KeyStoreFile> read_key_store_quickly(std::string_view text) { return QuickReader(text).read_file(); }
+
+std::optional<BackupPayload> read_backup_payload_quickly(std::string_view text) {
+  return QuickReader(text).read_payload();
+}
+
+std::optional<BackupEnvelope> read_backup_envelope_quickly(std::string_view text) {
+  return QuickReader(text).read_envelope();
+}
 
 }  // namespace zo::ledger

@@ -12,15 +12,8 @@ const std::vector<LedgerCommand>& ledger_commands() {
     add_record_commands(commands);
     add_registration_commands(commands);
     add_identification_commands(commands);
+    add_backup_commands(commands);
     const std::vector<LedgerCommand> not_built = {
-        not_implemented<LedgerCommandEnv>("export_backup_password", {arg::secret("password")}),
-        not_implemented<LedgerCommandEnv>("export_backup_hmac", {arg::optional_secret("pin")}),
-        not_implemented<LedgerCommandEnv>("inspect_backup_file", {arg::text("backupContent")}),
-        not_implemented<LedgerCommandEnv>("import_backup_password",
-                                          {arg::text("backupContent"), arg::secret("password")}),
-        not_implemented<LedgerCommandEnv>("import_backup_hmac",
-                                          {arg::text("backupContent"), arg::optional_secret("pin")}),
-        not_implemented<LedgerCommandEnv>("save_backup_file", {arg::text("filePath"), arg::text("content")}),
         not_implemented<LedgerCommandEnv>("export_ledger_csv", {arg::text("filePath"), arg::text_list("headers"),
                                                                 arg::record("labels", "struct CsvLabels")}),
     };

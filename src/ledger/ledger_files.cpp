@@ -82,6 +82,14 @@ qvd::Result<void> LedgerFiles::write_ledger_template(const LedgerTemplate& ledge
   return {};
 }
 
+qvd::Result<device::FingerprintNameMap> LedgerFiles::load_fingerprint_names() const {
+  return device::load_fingerprint_names_held(data_folder_);
+}
+
+qvd::Result<void> LedgerFiles::write_fingerprint_names(const device::FingerprintNameMap& names) const {
+  return device::write_fingerprint_names_held(data_folder_, names);
+}
+
 qvd::Result<std::vector<RegisteredKeyRecord>> load_key_store(const DataFolder& data_folder) {
   return LedgerFiles(data_folder).load_key_store();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// keys.json and ledger_template.json, read and written only here, under the ledger lock
+// keys.json and ledger_template.json, read and written only here (fingerprints.json too, for a
+// change of all three files at once), under the ledger lock
 // (ledger_lock.hpp). A change of a file is a read, a change of the value and a write, all under
 // one hold of the lock, so that two commands changing the ledger at the same time both keep
 // their change:
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <vector>
 
+#include "device/fingerprint_names.hpp"
 #include "ledger/key_record.hpp"
 #include "ledger/ledger_paths.hpp"
 #include "ledger/ledger_template.hpp"
@@ -59,6 +61,10 @@ class LedgerFiles {
   // Fails with "JSON シリアライズに失敗しました: {}", the path's text or
   // "台帳テンプレートの保存に失敗しました: {}".
   qvd::Result<void> write_ledger_template(const LedgerTemplate& ledger_template) const;
+
+  // fingerprints.json under the same hold (device/fingerprint_names.hpp, whose texts these answer).
+  qvd::Result<device::FingerprintNameMap> load_fingerprint_names() const;
+  qvd::Result<void> write_fingerprint_names(const device::FingerprintNameMap& names) const;
 
  private:
   DataFolder data_folder_;

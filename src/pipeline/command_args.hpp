@@ -28,6 +28,7 @@
 #include "qvd/requests.hpp"
 #include "qvd/result.hpp"
 #include "qvd/secret.hpp"
+#include "support/wipe_json.hpp"
 
 namespace zo::pipeline {
 
@@ -54,13 +55,15 @@ class CommandArgs {
   // ("struct LedgerTemplate").
   qvd::Result<qvd::Json> record(std::string_view key, std::string_view shape) const;
   // The same object read into a value by `read`, which answers it or why the object does not
-  // fit; that reason is the rejection's ("missing field `id`").
+  // fit; that reason is the rejection's ("missing field `id`"). The copy read is wiped, as a
+  // record may carry a PIN.
   template <class Read>
   auto record(std::string_view key, std::string_view shape, Read read) const
       -> decltype(read(std::declval<const qvd::Json&>())) {
     qvd::Result<qvd::Json> object = record(key, shape);
     if (!object) return object.failure();
     auto value = read(*object);
+    support::wipe_strings(*object);
     if (!value) return invalid(arg::record(key, shape), value.error());
     return value;
   }

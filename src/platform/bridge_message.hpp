@@ -4,7 +4,7 @@
 // JSON text or both as objects (see page_bridge.hpp).
 //
 // A message is outside input: it is refused whole, never cut, with the text of its fault:
-//   too_large        "invalid command message: larger than 16 MiB"
+//   too_large        "invalid command message: larger than 48 MiB"
 //   invalid_utf8     "invalid command message: not valid UTF-8"
 //   lone_surrogate   "invalid command message: lone surrogate (half of a UTF-16 pair) in the text"
 //   invalid_json     "invalid command message: not valid JSON"
@@ -26,7 +26,9 @@ namespace zo::platform {
 
 inline constexpr std::string_view kMessageHandlerName = "zevrin";
 
-inline constexpr std::size_t kMaxCommandMessageBytes = 16 * 1024 * 1024;
+// A backup file of up to 32 MiB travels in one message as a JSON string, its quotes and
+// backslashes escaped.
+inline constexpr std::size_t kMaxCommandMessageBytes = 48 * 1024 * 1024;
 // Arrays and objects, the message object itself counted.
 inline constexpr std::size_t kMaxCommandMessageDepth = 64;
 

@@ -1,6 +1,10 @@
 #include "support/base64.hpp"
 
+#include <openssl/evp.h>
+
 #include <array>
+
+#include <fmt/format.h>
 
 namespace zo::support {
 namespace {
@@ -34,18 +38,19 @@ std::size_t closing_padding(std::string_view text) {
 }  // namespace
 
 template <class Bytes>
-std::optional<Bytes> decode_base64_characters(std::string_view characters, Base64Alphabet alphabet) {
+std::variant<Bytes, Base64Fault> decode_base64_checked(std::string_view characters, Base64Alphabet alphabet) {
   // Four characters carry three bytes; one character alone cannot carry a whole byte.
-  if (characters.size() % 4 == 1) return std::nullopt;
+  if (characters.size() % 4 == 1) return Base64Fault{Base64Fault::Kind::invalid_length};
   const SextetTable& sextets = alphabet == Base64Alphabet::standard ? kStandardSextets : kUrlSextets;
 
   Bytes bytes;
   bytes.reserve(characters.size() / 4 * 3 + 2);
   std::uint32_t bits = 0;
   int bit_count = 0;
-  for (const char character : characters) {
-    const std::uint8_t sextet = sextets[static_cast<unsigned char>(character)];
-    if (sextet == kNotInAlphabet) return std::nullopt;
+  for (std::size_t offset = 0; offset < characters.size(); ++offset) {
+    const auto character = static_cast<unsigned char>(characters[offset]);
+    const std::uint8_t sextet = sextets[character];
+    if (sextet == kNotInAlphabet) return Base64Fault{Base64Fault::Kind::invalid_character, offset, character};
     bits = (bits << 6) | sextet;
     bit_count += 6;
     if (bit_count >= 8) {
@@ -56,8 +61,45 @@ std::optional<Bytes> decode_base64_characters(std::string_view characters, Base6
   }
   // Left-over bits carry no data; an encoder writes them as zero, and accepting others would
   // let many texts stand for the same bytes.
-  if (bits != 0) return std::nullopt;
+  if (bits != 0) {
+    return Base64Fault{Base64Fault::Kind::invalid_last_character, characters.size() - 1,
+                       static_cast<unsigned char>(characters.back())};
+  }
   return bytes;
+}
+
+template std::variant<std::string, Base64Fault> decode_base64_checked(std::string_view, Base64Alphabet);
+template std::variant<std::vector<std::uint8_t>, Base64Fault> decode_base64_checked(std::string_view, Base64Alphabet);
+
+std::string describe_base64_fault(const Base64Fault& fault) {
+  switch (fault.kind) {
+    case Base64Fault::Kind::invalid_length: return "Invalid input length.";
+    case Base64Fault::Kind::invalid_character:
+      return fmt::format("Invalid symbol {}, offset {}.", fault.character, fault.offset);
+    case Base64Fault::Kind::invalid_last_character:
+      return fmt::format("Invalid last symbol {}, offset {}.", fault.character, fault.offset);
+  }
+  return {};
+}
+
+std::string encode_base64url(std::span<const std::uint8_t> bytes) {
+  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
+                                     static_cast<int>(bytes.size()));
+  text.resize(static_cast<std::size_t>(length));
+  while (!text.empty() && text.back() == '=') text.pop_back();
+  for (char& character : text) {
+    if (character == '+') character = '-';
+    if (character == '/') character = '_';
+  }
+  return text;
+}
+
+template <class Bytes>
+std::optional<Bytes> decode_base64_characters(std::string_view characters, Base64Alphabet alphabet) {
+  std::variant<Bytes, Base64Fault> decoded = decode_base64_checked<Bytes>(characters, alphabet);
+  if (auto* bytes = std::get_if<Bytes>(&decoded)) return std::move(*bytes);
+  return std::nullopt;
 }
 
 template std::optional<std::string> decode_base64_characters(std::string_view, Base64Alphabet);

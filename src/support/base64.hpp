@@ -9,12 +9,15 @@
 //     with "+" and "/", closing "=" up to a length that is a multiple of four;
 //   - unpadded data characters of either alphabet (Base64url's "-" and "_" too), for formats
 //     that strip or tolerate the padding themselves.
+// Base64url without padding (backup files) is also written here.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace zo::support {
@@ -23,6 +26,30 @@ enum class Base64Alphabet {
   standard,  // "+" and "/"
   url,       // "-" and "_"
 };
+
+// Why characters are not data characters of an alphabet, for a reader that says so.
+struct Base64Fault {
+  enum class Kind {
+    invalid_length,          // a single character is left over after the groups of four
+    invalid_character,       // `character` at `offset` is not of the alphabet ("=" included)
+    invalid_last_character,  // the unused low bits of `character`, the last one, are not zero
+  };
+  Kind kind;
+  std::size_t offset = 0;
+  unsigned char character = 0;
+};
+
+// The bytes, or the first fault; the checks of decode_base64_characters, in its order.
+template <class Bytes>
+std::variant<Bytes, Base64Fault> decode_base64_checked(std::string_view characters, Base64Alphabet alphabet);
+
+// A fault as the Base64 decoders of other programs word it, naming the character by its byte
+// value so that no outside character is quoted: "Invalid symbol 61, offset 43.",
+// "Invalid last symbol 66, offset 2.", "Invalid input length.".
+std::string describe_base64_fault(const Base64Fault& fault);
+
+// RFC 4648 Base64url of `bytes`, without "=" padding.
+std::string encode_base64url(std::span<const std::uint8_t> bytes);
 
 // The bytes `characters` encode, or nothing when one is not of `alphabet` ("=" included), when
 // a single character is left over after the groups of four (it cannot carry a whole byte), or

@@ -2,7 +2,9 @@
 // with tags, a memo and five custom fields), in a folder on the disk: loading it, listing it
 // as get_registered_keys answers it, one edit and one delete (each a read, a change and a write
 // of the whole file, flushed to the disk), beside the floor of a bare nlohmann parse and write
-// of the same file. After the runs, the figures are printed once more in milliseconds.
+// of the same file; and a password backup of the ledger, exported and imported (merged into the
+// same ledger), beside the key derivation alone, which both include. After the runs, the figures
+// are printed once more in milliseconds, the backups' also without the key derivation.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,9 @@
 #include <string>
 
 #include "bench/millisecond_reporter.hpp"
+#include "ledger/backup_cipher.hpp"
+#include "ledger/backup_export.hpp"
+#include "ledger/backup_import.hpp"
 #include "ledger/key_store_reader.hpp"
 #include "ledger/key_store_writer.hpp"
 #include "ledger/ledger_files.hpp"
@@ -160,6 +165,35 @@ void BM_DeleteOne(benchmark::State& state) {
   report_size(state);
 }
 
+constexpr const char* kBackupPassword = "correct horse battery staple";
+
+void BM_BackupKeyDerivation(benchmark::State& state) {
+  const std::vector<std::uint8_t> salt(kBackupSaltBytes, 0x5A);
+  for (auto _ : state) benchmark::DoNotOptimize(derive_password_key(kBackupPassword, salt));
+}
+
+void BM_BackupExportPassword(benchmark::State& state) {
+  const qvd::SecretText password(kBackupPassword);
+  for (auto _ : state) {
+    auto file = export_backup_password(ledger().data_folder, password);
+    if (!file) state.SkipWithError(file.error().c_str());
+    state.counters["backup_MB"] = static_cast<double>(file->size()) / 1e6;
+    benchmark::DoNotOptimize(file);
+  }
+}
+
+// The backup of the whole ledger merged into the same ledger: every record matches.
+void BM_BackupImportPassword(benchmark::State& state) {
+  const qvd::SecretText password(kBackupPassword);
+  const std::string file = *export_backup_password(ledger().data_folder, password);
+  for (auto _ : state) {
+    auto summary = import_backup_password(ledger().data_folder, file, password);
+    if (!summary) state.SkipWithError(summary.error().c_str());
+    benchmark::DoNotOptimize(summary);
+  }
+  ledger().restore();
+}
+
 BENCHMARK(BM_BareNlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareNlohmannWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadKeyStoreJson)->Unit(benchmark::kMillisecond);
@@ -169,12 +203,24 @@ BENCHMARK(BM_List)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupKeyDerivation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupExportPassword)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupImportPassword)->Unit(benchmark::kMillisecond);
 
 void print_summary(const MillisecondReporter& reporter) {
   std::printf("\nkeys.json of %d records, %.2f MB (goal: load, list, edit, delete each at most 100 ms):\n", kRecords,
               static_cast<double>(ledger().text.size()) / 1e6);
   for (const auto& [name, milliseconds] : reporter.milliseconds()) {
-    std::printf("  %-22s %7.1f ms\n", name.c_str(), milliseconds);
+    std::printf("  %-24s %7.1f ms\n", name.c_str(), milliseconds);
+  }
+  const auto& figures = reporter.milliseconds();
+  const auto derivation = figures.find("BM_BackupKeyDerivation");
+  if (derivation == figures.end()) return;
+  std::printf("Password backups beyond the key derivation (goal: export 100 ms, import and merge 200 ms):\n");
+  for (const char* name : {"BM_BackupExportPassword", "BM_BackupImportPassword"}) {
+    if (const auto found = figures.find(name); found != figures.end()) {
+      std::printf("  %-24s %7.1f ms\n", name, found->second - derivation->second);
+    }
   }
 }
 

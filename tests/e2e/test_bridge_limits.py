@@ -18,7 +18,7 @@ const [kind, done] = arguments;
 const nested = (levels) => '['.repeat(levels) + ']'.repeat(levels);
 const messages = {
   deeply_nested: () => '{"cmd":"lookup_mds","args":{"aaguid":' + nested(100000) + '}}',
-  twenty_megabytes: () => '{"cmd":"get_device_status","args":{"pad":"' + 'x'.repeat(20000000) + '"}}',
+  sixty_megabytes: () => '{"cmd":"get_device_status","args":{"pad":"' + 'x'.repeat(60000000) + '"}}',
   lone_surrogate_in_the_text: () => '{"cmd":"get_device_status","args":{"name":"a\ud800b"}}',
   lone_surrogate_escaped: () => JSON.stringify({ cmd: 'get_device_status', args: { name: 'a\udc00b' } }),
   nul_after_the_message: () => '{"cmd":"get_device_status"}\u0000{"cmd":"exit_app"}',
@@ -43,7 +43,7 @@ NOT_AN_OBJECT = "invalid command message: expected an object"
 
 REFUSALS = [
     ("deeply_nested", "invalid command message: nested deeper than 64 levels"),
-    ("twenty_megabytes", "invalid command message: larger than 16 MiB"),
+    ("sixty_megabytes", "invalid command message: larger than 48 MiB"),
     ("lone_surrogate_in_the_text", LONE_SURROGATE),
     ("lone_surrogate_escaped", LONE_SURROGATE),
     ("nul_after_the_message", NOT_JSON),

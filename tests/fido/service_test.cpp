@@ -42,7 +42,7 @@ TEST(DeviceService, KindsNotBuiltYetSaySoWithoutTouchingTheKey) {
   ServiceOverSoftKeys env;
   auto& key = env.plug("/dev/hidraw1");
   const std::set<std::size_t> working = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                         16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 33, 34};
+                                         16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33, 34};
   for (qvd::ServiceRequest& request : every_kind()) {
     const std::size_t kind = request.index();
     if (working.contains(kind)) continue;

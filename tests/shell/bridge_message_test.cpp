@@ -60,7 +60,7 @@ TEST_P(BridgeMessageRefusal, NamesTheReason) {
   EXPECT_EQ(message.error(), GetParam().error);
 }
 
-const std::string kTooLarge = "invalid command message: larger than 16 MiB";
+const std::string kTooLarge = "invalid command message: larger than 48 MiB";
 const std::string kInvalidUtf8 = "invalid command message: not valid UTF-8";
 const std::string kLoneSurrogate = "invalid command message: lone surrogate (half of a UTF-16 pair) in the text";
 const std::string kInvalidJson = "invalid command message: not valid JSON";
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, BridgeMessageRefusal,
     ::testing::Values(
         RefusalCase{"OneByteOverTheLimit", of_size(kMaxCommandMessageBytes + 1), kTooLarge},
-        RefusalCase{"TwentyMegabytesOfBlanks", std::string(20'000'000, ' '), kTooLarge},
+        RefusalCase{"SixtyMegabytesOfBlanks", std::string(60'000'000, ' '), kTooLarge},
         // 200 KB that once overflowed the main thread's stack.
         RefusalCase{"HundredThousandArrays", with_argument(nested("[", 100'000, "]")), kTooDeep},
         RefusalCase{"HundredThousandObjects", with_argument(nested(R"({"a":)", 100'000, "}")), kTooDeep},

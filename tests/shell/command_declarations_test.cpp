@@ -2,6 +2,7 @@
 // are read exactly as declared (names, types, ranges, secrets, order), and each argument that
 // is missing, of the wrong type or out of range is refused with the command's rejection text.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,9 +34,21 @@ class UnusedDesktop final : public zo::platform::DesktopServices {
   void reveal_item_in_dir(std::string, zo::pipeline::Reply) override {}
 };
 
+// Records whose commands require members, with those members.
+const std::map<std::string_view, Json> kAcceptedRecords = {
+    {"struct PlaygroundRegisterRequest",
+     {{"userName", "text"}, {"userVerification", "text"}, {"residentKey", "text"}, {"attestation", "text"},
+      {"algorithms", Json::array()}}},
+    {"struct PlaygroundAuthenticateRequest",
+     {{"allowCredentials", Json::array()}, {"knownCredentials", Json::array()}, {"userVerification", "text"}}},
+    {"struct PlaygroundPinCheckRequest", {{"operation", "text"}, {"userVerification", "text"}}},
+    {"struct CtapCommandRequest", {{"commandType", "cbor"}, {"payloadHex", ""}}},
+};
+
 // A value the declaration accepts; optional arguments are left null (absent).
 Json accepted_value(const ArgSpec& arg) {
   if (!arg.required) return nullptr;
+  if (const auto record = kAcceptedRecords.find(arg.shape); record != kAcceptedRecords.end()) return record->second;
   switch (arg.type) {
     case ArgType::string:
       return "text";

@@ -74,10 +74,15 @@ std::map<std::string, Json> valid_arguments(const std::filesystem::path& folder)
       {"lookup_mds", {{"aaguid", "00000000-0000-0000-0000-000000000000"}}},
       {"lookup_mds_raw", {{"aaguid", "00000000-0000-0000-0000-000000000000"}}},
       {"run_health_check", none},
-      {"playground_register", {{"request", Json::object()}}},
-      {"playground_authenticate", {{"request", Json::object()}}},
-      {"playground_pin_requirement", {{"request", Json::object()}}},
-      {"execute_ctap_command", {{"request", Json::object()}}},
+      {"playground_register",
+       {{"request",
+         {{"userName", "alice"}, {"userVerification", "preferred"}, {"residentKey", "discouraged"},
+          {"attestation", "none"}, {"algorithms", Json::array({"es256"})}}}}},
+      {"playground_authenticate",
+       {{"request",
+         {{"allowCredentials", Json::array()}, {"knownCredentials", Json::array()}, {"userVerification", "preferred"}}}}},
+      {"playground_pin_requirement", {{"request", {{"operation", "register"}, {"userVerification", "preferred"}}}}},
+      {"execute_ctap_command", {{"request", {{"commandType", "wink"}, {"payloadHex", ""}}}}},
       {"dev_read_file_text", {{"path", (folder / "missing.txt").string()}}},
       {"dev_parse_jwt", {{"jwt", "a.b.c"}}},
       {"dev_encode_cbor", {{"json", "{}"}}},
@@ -87,11 +92,9 @@ std::map<std::string, Json> valid_arguments(const std::filesystem::path& folder)
 
 // Ledger and backup, diagnostics and developer tools.
 const std::set<std::string> kCommandsOfUnbuiltSubsystems = {
-    "export_backup_password",
-    "export_backup_hmac", "inspect_backup_file", "import_backup_password", "import_backup_hmac",
-    "save_backup_file", "export_ledger_csv",
-    "run_health_check", "playground_register", "playground_authenticate", "playground_pin_requirement",
-    "execute_ctap_command", "dev_read_file_text", "dev_parse_jwt", "dev_encode_cbor", "dev_decode_cbor"};
+    "export_ledger_csv",
+    "run_health_check",
+    "dev_read_file_text", "dev_parse_jwt", "dev_encode_cbor", "dev_decode_cbor"};
 
 class RoutingTest : public LoggedTest {
  protected:

@@ -15,10 +15,12 @@ struct ReplyFault {
     ErrorPacket,                 // a CTAPHID_ERROR packet with `value` as its code instead of the reply
     ForeignInitPackets,          // `value` initialisation packets on another program's channel, then the reply
     ForeignContinuationPackets,  // `value` continuation packets on another program's channel, then the reply
+    ForeignKeepalives,           // `value` keep-alives of another program's request waiting for a touch, then the reply
     OtherNonceInitReplies,       // `value` INIT replies to another program's nonce, then the reply to INIT
     RandomPacket,                // one packet of random bytes instead of the reply
     WrongCommand,                // the reply framed under command byte `value`
     WrongSequence,               // the reply's continuation packets numbered from 1 instead of 0
+    Truncated,                   // only the reply's first `value` packets; the rest is lost
   };
 
   Kind kind = Kind::Silence;
@@ -38,6 +40,9 @@ struct ReplyFault {
   static ReplyFault foreign_continuation_packets(std::uint8_t count, std::optional<std::uint8_t> on_command = {}) {
     return {Kind::ForeignContinuationPackets, count, on_command};
   }
+  static ReplyFault foreign_keepalives(std::uint8_t count, std::optional<std::uint8_t> on_command = {}) {
+    return {Kind::ForeignKeepalives, count, on_command};
+  }
   static ReplyFault other_nonce_init_replies(std::uint8_t count) {
     return {Kind::OtherNonceInitReplies, count, kCmdInit};
   }
@@ -49,6 +54,9 @@ struct ReplyFault {
   }
   static ReplyFault wrong_sequence(std::optional<std::uint8_t> on_command = {}) {
     return {Kind::WrongSequence, 0, on_command};
+  }
+  static ReplyFault truncated(std::uint8_t packets, std::optional<std::uint8_t> on_command = {}) {
+    return {Kind::Truncated, packets, on_command};
   }
 };
 

@@ -51,6 +51,21 @@ const std::vector<FaultCase> kFaults = {
        }
        EXPECT_EQ(std::vector<Report>(reports.begin() + 2, reports.end()), proper_reply(cid));
      }},
+    {"ForeignKeepalives", ReplyFault::foreign_keepalives(2),
+     [](const auto& reports, std::uint32_t cid) {
+       ASSERT_EQ(reports.size(), 5u);
+       for (int i = 0; i < 2; ++i) {
+         EXPECT_NE(read_cid(reports[i].data()), cid);
+         EXPECT_EQ(reports[i][4], kCmdKeepalive);
+         EXPECT_EQ(reports[i][7], static_cast<std::uint8_t>(KeepaliveStatus::UpNeeded));
+       }
+       EXPECT_EQ(std::vector<Report>(reports.begin() + 2, reports.end()), proper_reply(cid));
+     }},
+    {"Truncated", ReplyFault::truncated(2),
+     [](const auto& reports, std::uint32_t cid) {
+       const std::vector<Report> proper = proper_reply(cid);
+       EXPECT_EQ(reports, std::vector<Report>(proper.begin(), proper.begin() + 2));
+     }},
     {"RandomPacket", ReplyFault::random_packet(),
      [](const auto& reports, std::uint32_t cid) {
        ASSERT_EQ(reports.size(), 1u);

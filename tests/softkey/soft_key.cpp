@@ -269,6 +269,14 @@ void SoftKey::send_reply(std::uint32_t cid, std::uint8_t request_command, const 
           emit(continuation);
         }
         break;
+      case ReplyFault::Kind::ForeignKeepalives:
+        for (std::uint8_t i = 0; i < fault->value; ++i) emit(keepalive_packet(foreign_channel(), KeepaliveStatus::UpNeeded));
+        break;
+      case ReplyFault::Kind::Truncated: {
+        const auto packets = frame_message(cid, command, reply.payload);
+        for (std::size_t i = 0; i < packets.size() && i < fault->value; ++i) emit(packets[i]);
+        return;
+      }
       case ReplyFault::Kind::WrongCommand:
         command = fault->value;
         break;

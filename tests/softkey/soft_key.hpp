@@ -70,7 +70,8 @@
 //       capture times out); set_unscripted_finger_sample(s) for every capture after the script
 //       (a good sample at once unless set; a rejected one makes a sensor that never completes)
 //   add_fingerprint({id, name})                    an enrolled fingerprint, as if enrolled
-//   delay_next_reply(...), inject(ReplyFault)      CTAPHID timing and transport faults
+//   delay_next_reply(...), inject(ReplyFault)      CTAPHID timing and transport faults (silence,
+//       ERROR packets, other programs' packets and keep-alives, replies cut short, …)
 //   power_cycle() (or SoftHidBackend::replug)      RAM state goes, stored state stays;
 //       replug(path, new_path) brings the key back at another HID path, as another port does
 // And to check afterwards:

@@ -1,12 +1,14 @@
 // Every command the back end answers, with the arguments it reads and, where
 // the page reads it, the type of its reply. The names and argument shapes are
 // compared with the back end's own declarations by a test.
+import type { BackupFileInfo, BackupImportSummary } from './backup-types';
 import type { DeviceInfo } from './device-info';
 import type { DeviceStatus } from './device-status';
 import type { BioSensorInfo, FingerprintEntry } from './fingerprint-types';
 import type { LedgerTemplate, RegisteredKeyRecord, RegisterKeyResult } from './ledger-types';
 import type { MdsLookupResult, MdsStatus, MdsUpdateResult } from './mds-types';
 import type { PasskeyEntry, PasskeyMetadata } from './passkey-types';
+import type { PlaygroundAuthenticateResult, PlaygroundRegisterResult } from './playground-types';
 
 export type ArgType = 'string' | 'boolean' | 'integer' | 'string[]' | 'object';
 
@@ -131,18 +133,19 @@ export const commandTable = {
   ),
 
   // Backups
-  export_backup_password: command({ password: required('string') }),
-  export_backup_hmac: command({ pin: optionalPin }),
-  inspect_backup_file: command({ backupContent }),
-  import_backup_password: command({ backupContent, password: required('string') }),
-  import_backup_hmac: command({ backupContent, pin: optionalPin }),
-  save_backup_file: command({ filePath: required('string'), content: required('string') }),
+  // The exports answer the backup file's text.
+  export_backup_password: command({ password: required('string') }, reply<string>()),
+  export_backup_hmac: command({ pin: optionalPin }, reply<string>()),
+  inspect_backup_file: command({ backupContent }, reply<BackupFileInfo>()),
+  import_backup_password: command({ backupContent, password: required('string') }, reply<BackupImportSummary>()),
+  import_backup_hmac: command({ backupContent, pin: optionalPin }, reply<BackupImportSummary>()),
+  save_backup_file: command({ filePath: required('string'), content: required('string') }, reply<void>()),
 
   // Health check, playground and raw console
   run_health_check: command({ pin: optionalPin, registeredRecordId: optional('string') }),
-  playground_register: command(request),
-  playground_authenticate: command(request),
-  playground_pin_requirement: command(request),
+  playground_register: command(request, reply<PlaygroundRegisterResult>()),
+  playground_authenticate: command(request, reply<PlaygroundAuthenticateResult>()),
+  playground_pin_requirement: command(request, reply<boolean>()),
   execute_ctap_command: command(request),
 
   // Developer tools

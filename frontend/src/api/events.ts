@@ -1,6 +1,7 @@
 // The events the back end sends; a test compares these names with the back
 // end's own declarations.
 import { listen } from '../bridge';
+import type { CtapKeepaliveEvent } from './ctap-console-types';
 import type { DeviceStatus } from './device-status';
 import type { BioEnrollProgress } from './fingerprint-types';
 import type { ResetProgress } from './reset-types';
@@ -24,6 +25,7 @@ interface KnownPayloads {
   [events.deviceStatusChanged]: DeviceStatus;
   [events.bioEnrollProgress]: BioEnrollProgress;
   [events.resetProgress]: ResetProgress;
+  [events.ctapKeepalive]: CtapKeepaliveEvent;
 }
 
 export type EventPayload<Name extends EventName> = Name extends keyof KnownPayloads ? KnownPayloads[Name] : unknown;

@@ -1,7 +1,13 @@
-// Developer mode and the unlock sequence that switches it on.
+// Developer mode, the unlock sequence that switches it on, and the raw CTAP
+// console: the command in flight, the last answer or failure, the latest
+// keep-alive message and the kept history.
 import { ref } from 'vue';
 import { defineStore } from 'pinia';
-import { readStorageFlag, storageKeys, writeStorageFlag } from '../storage';
+import { commands } from '../api/commands';
+import type { CtapCommandRequest, CtapCommandResponse } from '../api/ctap-console-types';
+import { events, onEvent } from '../api/events';
+import { readStorageFlag, removeStorage, storageKeys, writeStorageFlag } from '../storage';
+import { loadHistory, storeHistory, withEntry, type CtapHistoryEntry } from './ctap-history';
 
 // Ten key values typed outside input fields; compared in lower case, so Caps
 // Lock does not matter, while Shift records its own value and breaks it.
@@ -53,10 +59,23 @@ export function appendUnlockKey(buffer: readonly string[], key: string): UnlockP
   return { buffer: complete ? [] : next, complete };
 }
 
+// A rejection's text as the console shows it: the text itself, else its
+// message, else its JSON.
+function failureText(failure: unknown): string {
+  if (typeof failure === 'string') return failure;
+  if (failure instanceof Error) return failure.message;
+  return JSON.stringify(failure);
+}
+
 export const useDevModeStore = defineStore('devMode', () => {
   const isDevMode = ref(readStorageFlag(storageKeys.devModeEnabled));
   // A raw console command is in flight; the key selector counts it as busy.
   const isExecuting = ref(false);
+  const keepAliveMessage = ref<string | null>(null);
+  const history = ref<CtapHistoryEntry[]>(loadHistory());
+  const currentResponse = ref<CtapCommandResponse | null>(null);
+  const currentError = ref<string | null>(null);
+  let keepaliveSubscription: Promise<unknown> | null = null;
 
   function setDevMode(enabled: boolean): void {
     isDevMode.value = enabled;
@@ -74,5 +93,66 @@ export const useDevModeStore = defineStore('devMode', () => {
     return true;
   }
 
-  return { isDevMode, isExecuting, setDevMode, toggleDevMode, unlock };
+  // Keep-alives are not matched to a command: one command runs at a time.
+  function subscribeToKeepalives(): Promise<unknown> {
+    keepaliveSubscription ??= onEvent(events.ctapKeepalive, (payload) => {
+      keepAliveMessage.value = payload.message;
+    });
+    return keepaliveSubscription;
+  }
+
+  function remember(request: CtapCommandRequest, outcome: { response: CtapCommandResponse } | { error: string }): void {
+    history.value = withEntry(history.value, request, outcome);
+    storeHistory(history.value);
+  }
+
+  async function sendCommand(request: CtapCommandRequest): Promise<CtapCommandResponse> {
+    isExecuting.value = true;
+    keepAliveMessage.value = null;
+    currentError.value = null;
+    currentResponse.value = null;
+    try {
+      await subscribeToKeepalives();
+      const response = (await commands.execute_ctap_command({ request })) as CtapCommandResponse;
+      currentResponse.value = response;
+      remember(request, { response });
+      return response;
+    } catch (failure) {
+      const error = failureText(failure);
+      currentError.value = error;
+      remember(request, { error });
+      throw failure;
+    } finally {
+      isExecuting.value = false;
+      keepAliveMessage.value = null;
+    }
+  }
+
+  // Shows an entry of the history as if its command had just answered.
+  function showEntry(entry: CtapHistoryEntry): void {
+    currentResponse.value = entry.response ?? null;
+    currentError.value = entry.response ? null : (entry.error ?? null);
+  }
+
+  function clearHistory(): void {
+    history.value = [];
+    currentResponse.value = null;
+    currentError.value = null;
+    removeStorage(storageKeys.ctapHistory);
+  }
+
+  return {
+    isDevMode,
+    isExecuting,
+    keepAliveMessage,
+    history,
+    currentResponse,
+    currentError,
+    setDevMode,
+    toggleDevMode,
+    unlock,
+    sendCommand,
+    showEntry,
+    clearHistory,
+  };
 });

@@ -3,6 +3,7 @@
 // ledger/, one per feature; this store puts them together.
 import { defineStore } from 'pinia';
 import { useAlreadyRegisteredNotice } from './ledger/already-registered-notice';
+import { useLedgerBackup } from './ledger/backup';
 import { useDeviceMemory } from './ledger/device-memory';
 import { useIdentification } from './ledger/identification';
 import { useLedgerState } from './ledger/ledger-state';
@@ -19,6 +20,7 @@ export const useKeyStore = defineStore('keyStore', () => {
   const notice = useAlreadyRegisteredNotice();
   const memory = useDeviceMemory(state.registeredKeys);
   const records = useLedgerRecords(state, memory);
+  const template = useLedgerTemplate(state);
 
   function rememberResetRecord(recordId: string | null): void {
     state.resetRecordId.value = recordId;
@@ -44,9 +46,10 @@ export const useKeyStore = defineStore('keyStore', () => {
     recordForDevice: memory.recordForDevice,
     forgetDisconnectedDevices: memory.forgetDisconnectedDevices,
     ...records,
-    ...useLedgerTemplate(state),
+    ...template,
     ...useIdentification(state, memory, records),
     ...useRegistration(state, memory, records),
+    ...useLedgerBackup(records, template.fetchTemplate),
     rememberResetRecord,
     clearCurrentKey,
     switchToDevice,

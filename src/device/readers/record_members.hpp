@@ -95,18 +95,18 @@ qvd::Result<Field> read_member(const qvd::Json& record, std::string_view field) 
   }
 }
 
-// Reads every member `visit` names into a `Record`. `visit(record, member)` calls
-// member(name, field) for each member in order; a std::optional field is an optional member.
+// Reads every member `visit` names into a `Record`, each with `read_field<Field>(reply, name)`.
 // `record_name` names the record when the reply is not an object ("struct DeviceInfoDto").
-template <class Record, class Visit>
-qvd::Result<Record> read_record(const qvd::Json& reply, std::string_view record_name, Visit visit) {
+template <class Record, class Visit, class ReadField>
+qvd::Result<Record> read_record_with(const qvd::Json& reply, std::string_view record_name, Visit visit,
+                                     ReadField read_field) {
   if (!reply.is_object()) return qvd::fail(json_read::invalid_type(reply, record_name));
   Record record;
   std::optional<qvd::Failure> failure;
   visit(record, [&](std::string_view name, auto& field) {
     if (failure) return;
     using Field = std::decay_t<decltype(field)>;
-    auto value = read_member<Field>(reply, name);
+    auto value = read_field.template operator()<Field>(reply, name);
     if (value) {
       field = std::move(*value);
     } else {
@@ -115,6 +115,16 @@ qvd::Result<Record> read_record(const qvd::Json& reply, std::string_view record_
   });
   if (failure) return std::move(*failure);
   return record;
+}
+
+// Reads every member `visit` names into a `Record`. `visit(record, member)` calls
+// member(name, field) for each member in order; a std::optional field is an optional member.
+template <class Record, class Visit>
+qvd::Result<Record> read_record(const qvd::Json& reply, std::string_view record_name, Visit visit) {
+  return read_record_with<Record>(reply, record_name, visit,
+                                  []<class Field>(const qvd::Json& record, std::string_view name) {
+                                    return read_member<Field>(record, name);
+                                  });
 }
 
 // Writes every member `visit` names, in its order; an optional member without a value as null.

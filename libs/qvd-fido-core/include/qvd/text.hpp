@@ -20,6 +20,8 @@ std::string to_valid_utf8(std::string_view text);
 // a PIN typed with an ideographic space is trimmed like one typed with a blank). Text that is
 // not valid UTF-8 is only trimmed up to the first invalid sequence on each side.
 std::string_view trim_white_space(std::string_view text);
+// Whether the character has the Unicode White_Space property (the characters trimmed above).
+bool is_white_space(char32_t character);
 
 // The first `count` characters of UTF-8 text; a character is counted at its lead byte, so a
 // cut never splits one.

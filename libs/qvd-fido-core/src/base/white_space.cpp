@@ -6,7 +6,6 @@
 #include "base/utf8_sequence.hpp"
 
 namespace qvd {
-namespace {
 
 bool is_white_space(char32_t c) {
   switch (c) {
@@ -18,6 +17,8 @@ bool is_white_space(char32_t c) {
       return c >= 0x2000 && c <= 0x200A;
   }
 }
+
+namespace {
 
 std::uint8_t byte_at(std::string_view text, std::size_t index) { return static_cast<std::uint8_t>(text[index]); }
 

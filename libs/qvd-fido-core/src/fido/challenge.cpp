@@ -19,12 +19,18 @@ Challenge backup_challenge_from_uuid(const Uuid& uuid) {
   return challenge;
 }
 
-Result<Challenge> fresh_challenge() {
+Result<Uuid> fresh_uuid() {
   Uuid uuid{};
   if (RAND_bytes(uuid.data(), static_cast<int>(uuid.size())) != 1) return fail("乱数の生成に失敗しました。");
   uuid[kVersionByte] = static_cast<std::uint8_t>((uuid[kVersionByte] & 0x0F) | 0x40);
   uuid[kVariantByte] = static_cast<std::uint8_t>((uuid[kVariantByte] & 0x3F) | 0x80);
-  return backup_challenge_from_uuid(uuid);
+  return uuid;
+}
+
+Result<Challenge> fresh_challenge() {
+  auto uuid = fresh_uuid();
+  if (!uuid) return uuid.failure();
+  return backup_challenge_from_uuid(*uuid);
 }
 
 }  // namespace qvd::fido

@@ -15,7 +15,11 @@ using Challenge = std::array<std::uint8_t, 32>;
 
 Challenge backup_challenge_from_uuid(const Uuid& uuid);
 
-// Fails with "乱数の生成に失敗しました。" when the system random source cannot supply one.
+// The 16 bytes of a fresh random version-4 UUID. Fails with "乱数の生成に失敗しました。" when the
+// system random source cannot supply them: nothing goes out with a zero or a repeated value.
+Result<Uuid> fresh_uuid();
+
+// One fresh UUID written twice; fails as fresh_uuid.
 Result<Challenge> fresh_challenge();
 
 }  // namespace qvd::fido

@@ -66,8 +66,9 @@ Result<MakeCredentialReply> make_credential_on(ctaphid::Connection& connection, 
 
 }  // namespace
 
-Result<MakeCredentialReply> make_credential(DeviceService& service, const MakeCredentialParams& params) {
-  auto session = open_raw_session(service);
+Result<MakeCredentialReply> make_credential(DeviceService& service, const MakeCredentialParams& params,
+                                           const ExpectedKey& expected) {
+  auto session = open_raw_session(service, expected);
   if (!session) return session.failure();
   auto reply = make_credential_on(session->connection, params);
   if (reply) return reply;

@@ -4,6 +4,7 @@
 // it returns, whatever happened.
 
 #include "ctap2/make_credential.hpp"
+#include "fido/sessions.hpp"
 #include "qvd/result.hpp"
 #include "qvd/service.hpp"
 
@@ -11,7 +12,9 @@ namespace qvd::fido {
 
 // The decoded answer, or one of two failures: a KeyStatus failure carrying the status of
 // makeCredential or of the PIN token exchanges before it, written "response_status err = 0x..";
-// or a text (the opening's, the transport's, the touch time-out's or a decoding one).
-Result<ctap2::MakeCredentialReply> make_credential(DeviceService& service, const ctap2::MakeCredentialParams& params);
+// or a text (the opening's, the transport's, the touch time-out's or a decoding one). With an
+// expected key, another selected key fails as sessions.hpp says.
+Result<ctap2::MakeCredentialReply> make_credential(DeviceService& service, const ctap2::MakeCredentialParams& params,
+                                                   const ExpectedKey& expected = std::nullopt);
 
 }  // namespace qvd::fido

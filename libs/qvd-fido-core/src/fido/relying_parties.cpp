@@ -6,6 +6,7 @@ namespace qvd::fido {
 
 constinit const RelyingParty kLedgerAnchorRelyingParty{ZO_LEDGER_ANCHOR_RP_ID, ZO_LEDGER_ANCHOR_RP_NAME};
 constinit const RelyingParty kBackupRelyingParty{ZO_BACKUP_RP_ID, ZO_BACKUP_RP_NAME};
+constinit const RelyingParty kPlaygroundRelyingParty{ZO_PLAYGROUND_RP_ID, "Zevrin Playground"};
 
 }  // namespace qvd::fido
 

@@ -1,7 +1,7 @@
 #pragma once
-// The application's own relying parties: the ledger's anchor credentials and the backup
-// credential are made and asked for under them. Their identifiers and names are settings of the
-// build (libs/qvd-fido-core/CMakeLists.txt).
+// The application's own relying parties: the ledger's anchor credentials, the backup credential
+// and the playground's credentials are made and asked for under them. Their identifiers (and the
+// ledger's and backup's names) are settings of the build (libs/qvd-fido-core/CMakeLists.txt).
 
 #include <string_view>
 
@@ -14,5 +14,6 @@ struct RelyingParty {
 
 extern const RelyingParty kLedgerAnchorRelyingParty;
 extern const RelyingParty kBackupRelyingParty;
+extern const RelyingParty kPlaygroundRelyingParty;
 
 }  // namespace qvd::fido

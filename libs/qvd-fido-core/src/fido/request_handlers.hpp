@@ -49,6 +49,14 @@ ServiceAnswer answer(const RequestContext& context, CancelReset& request);
 ServiceAnswer answer(const RequestContext& context, ResetDevice& request);
 ServiceAnswer answer(const RequestContext& context, StartResetWizard& request);
 
+// Built (console_requests.cpp).
+ServiceAnswer answer(const RequestContext& context, ExecuteCtapCommand& request);
+
+// Built (playground_requests.cpp).
+ServiceAnswer answer(const RequestContext& context, PlaygroundRegister& request);
+ServiceAnswer answer(const RequestContext& context, PlaygroundAuthenticate& request);
+ServiceAnswer answer(const RequestContext& context, PlaygroundPinRequirement& request);
+
 // JSON null for a body's success, its failure as it stands.
 ServiceAnswer null_answer(Result<void> outcome);
 
@@ -56,7 +64,7 @@ ServiceAnswer null_answer(Result<void> outcome);
 // builds a kind takes it off this list and gives it its own answer above.
 template <class Kind>
 concept NotBuiltYet =
-    OneOf<Kind, ExecuteCtapCommand, PlaygroundRegister, PlaygroundAuthenticate, PlaygroundPinRequirement, RunHealthCheck>;
+    OneOf<Kind, RunHealthCheck>;
 
 ServiceAnswer not_implemented();
 

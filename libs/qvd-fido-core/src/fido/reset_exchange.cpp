@@ -1,6 +1,5 @@
 #include "fido/reset_exchange.hpp"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -8,10 +7,10 @@
 
 #include "ctap2/status.hpp"
 #include "fido/failure_rules.hpp"
+#include "fido/hid_key_open.hpp"
 #include "fido/reset_channel.hpp"
 #include "fido/reset_texts.hpp"
 #include "fido/selection.hpp"
-#include "fido/sessions.hpp"
 
 namespace qvd::fido {
 namespace {
@@ -23,23 +22,6 @@ constexpr int kStatusReads = 300;
 constexpr std::chrono::milliseconds kStatusReadLimit = 100ms;
 // A key answers CTAPHID_CANCEL at once; one that does not within this long is left to itself.
 constexpr std::chrono::milliseconds kFinalStatusWait = 1000ms;
-
-Result<std::unique_ptr<HidDevice>> open_reset_key(DeviceService& service, const DeviceEntry& entry) {
-  std::string path;
-  if (entry.path) {
-    path = *entry.path;
-  } else {
-    auto devices = service.hid().enumerate();
-    if (!devices) return with_lead_in(kResetHidInitFailedLeadIn, devices.failure());
-    const auto listed = std::find_if(devices->begin(), devices->end(),
-                                     [&](const HidDeviceInfo& device) { return is_same_key(device, entry); });
-    if (listed == devices->end()) return fail(std::string(kResetOpenFailed));
-    path = listed->path;
-  }
-  auto device = with_open_retries(service.clock(), [&] { return service.hid().open(path); });
-  if (!device) return reworded(device.failure(), std::string(kResetOpenFailed));
-  return device;
-}
 
 Result<void> answer_of(std::uint8_t status) {
   switch (status) {
@@ -100,7 +82,7 @@ Result<void> reset_authenticator(DeviceService& service, const std::stop_token& 
   std::unique_lock lock(service.state().device_lock);
   auto entry = require_single_device(service);
   if (!entry) return entry.failure();
-  auto device = open_reset_key(service, *entry);
+  auto device = open_hid_key(service, *entry);
   if (!device) return device.failure();
   auto channel = ResetChannel::allocate(**device, service.clock());
   if (!channel) return channel.failure();

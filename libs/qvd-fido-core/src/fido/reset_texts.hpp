@@ -7,8 +7,6 @@
 namespace qvd::fido {
 
 // The reset exchange.
-inline constexpr std::string_view kResetHidInitFailedLeadIn = "HID API の初期化に失敗しました: {}";
-inline constexpr std::string_view kResetOpenFailed = "セキュリティキーのオープンに失敗しました。";
 inline constexpr std::string_view kResetInitSendFailedLeadIn = "CTAPHID_INIT 送信エラー: {}";
 inline constexpr std::string_view kResetInitReceiveFailedLeadIn = "CTAPHID_INIT 応答受信エラー: {}";
 inline constexpr std::string_view kResetInitReplyTooShort = "CTAPHID_INIT 応答パケットが短すぎます。";

@@ -20,11 +20,18 @@ Result<HidDeviceInfo> find_listed_device(HidBackend& hid, const DeviceEntry& ent
   return fail(std::string(kSelectedDeviceGone));
 }
 
+// The selected key, unless an earlier step of the operation opened another one.
+Result<DeviceEntry> resolve_expected_device(DeviceService& service, const ExpectedKey& expected) {
+  auto entry = resolve_selected_device(service);
+  if (entry && expected && device_id(*entry) != *expected) return fail(std::string(kSelectedDeviceGone));
+  return entry;
+}
+
 }  // namespace
 
-Result<RawHidSession> open_raw_session(DeviceService& service) {
+Result<RawHidSession> open_raw_session(DeviceService& service, const ExpectedKey& expected) {
   std::unique_lock lock(service.state().device_lock);
-  auto entry = resolve_selected_device(service);
+  auto entry = resolve_expected_device(service, expected);
   if (!entry) return entry.failure();
   auto listed = find_listed_device(service.hid(), *entry);
   if (!listed) return listed.failure();
@@ -43,9 +50,10 @@ Result<RawHidSession> open_raw_session(DeviceService& service) {
   return session;
 }
 
-Result<FidoSession> open_fido_session(DeviceService& service, ctap2::ClientSettings settings) {
+Result<FidoSession> open_fido_session(DeviceService& service, ctap2::ClientSettings settings,
+                                      const ExpectedKey& expected) {
   std::unique_lock lock(service.state().device_lock);
-  auto entry = resolve_selected_device(service);
+  auto entry = resolve_expected_device(service, expected);
   if (!entry) return entry.failure();
 
   auto device = with_open_retries(service.clock(), [&]() -> Result<ctap2::Device> {

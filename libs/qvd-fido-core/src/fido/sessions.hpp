@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "ctap2/client.hpp"
@@ -48,7 +49,13 @@ auto with_open_retries(Clock& clock, Attempt attempt, int attempts = kOpenAttemp
   return result;
 }
 
-Result<RawHidSession> open_raw_session(DeviceService& service);
-Result<FidoSession> open_fido_session(DeviceService& service, ctap2::ClientSettings settings);
+// The key a later step of an operation must find: the device id its first step opened. Between
+// steps other requests may run and the selection may move; a later step that would open another
+// key fails with the SELECTED_DEVICE_GONE text rather than work on a key the first step never saw.
+using ExpectedKey = std::optional<std::string>;
+
+Result<RawHidSession> open_raw_session(DeviceService& service, const ExpectedKey& expected = std::nullopt);
+Result<FidoSession> open_fido_session(DeviceService& service, ctap2::ClientSettings settings,
+                                      const ExpectedKey& expected = std::nullopt);
 
 }  // namespace qvd::fido

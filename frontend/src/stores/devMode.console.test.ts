@@ -1,0 +1,122 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
+import { useDevModeStore } from './devMode';
+import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
+import { consoleAnswer as answer, getInfoRequest as getInfo } from '../test-support/ctap-console-fixtures';
+import { storedKeys } from '../test-support/stored-literals';
+
+function storedHistory(): unknown[] {
+  return JSON.parse(window.localStorage.getItem(storedKeys.ctapHistory) ?? 'null') as unknown[];
+}
+
+describe('devMode store: the raw console', () => {
+  let backEnd: FakeBackEnd;
+  let pinia: Pinia;
+
+  beforeEach(() => {
+    window.localStorage.clear();
+    backEnd = installFakeBackEnd();
+    pinia = createPinia();
+    setActivePinia(pinia);
+  });
+  afterEach(() => {
+    disposePinia(pinia);
+    restoreWebViewTransport();
+    window.localStorage.clear();
+  });
+
+  it('sends the request, shows and keeps the answer, and clears its flags', async () => {
+    backEnd.handle('execute_ctap_command', () => answer());
+    const devMode = useDevModeStore();
+    const sent = devMode.sendCommand(getInfo);
+    expect(devMode.isExecuting).toBe(true);
+    await expect(sent).resolves.toEqual(answer());
+    expect(backEnd.calls.at(-1)).toEqual({ cmd: 'execute_ctap_command', args: { request: getInfo } });
+    expect(devMode.currentResponse).toEqual(answer());
+    expect(devMode.currentError).toBeNull();
+    expect(devMode.isExecuting).toBe(false);
+    expect(devMode.history).toHaveLength(1);
+    expect(devMode.history[0]).toMatchObject({ request: getInfo, response: answer() });
+    expect(storedHistory()).toEqual(JSON.parse(JSON.stringify(devMode.history)));
+  });
+
+  it('keeps a failure with its text and rejects with it', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    backEnd.handle('execute_ctap_command', () => {
+      throw 'FIDO セキュリティキーが接続されていません。';
+    });
+    const devMode = useDevModeStore();
+    await expect(devMode.sendCommand(getInfo)).rejects.toBe('FIDO セキュリティキーが接続されていません。');
+    expect(devMode.currentError).toBe('FIDO セキュリティキーが接続されていません。');
+    expect(devMode.currentResponse).toBeNull();
+    expect(devMode.history[0]).toMatchObject({ request: getInfo, error: 'FIDO セキュリティキーが接続されていません。' });
+  });
+
+  it('shows the keep-alive message of the command in flight and drops it with the answer', async () => {
+    let release: (value: unknown) => void = () => {};
+    backEnd.handle('execute_ctap_command', () => new Promise((resolve) => (release = resolve)));
+    const devMode = useDevModeStore();
+    const sent = devMode.sendCommand(getInfo);
+    await vi.waitFor(() => expect(backEnd.calls).toHaveLength(1));
+    backEnd.emit('ctap-keepalive', { status: 2, message: 'キーのタッチを待機しています (User Presence needed)...' });
+    expect(devMode.keepAliveMessage).toBe('キーのタッチを待機しています (User Presence needed)...');
+    release(answer());
+    await sent;
+    expect(devMode.keepAliveMessage).toBeNull();
+  });
+
+  it('keeps the newest 40 commands, newest first', async () => {
+    let sequence = 0;
+    backEnd.handle('execute_ctap_command', () => answer({ elapsedMs: ++sequence }));
+    const devMode = useDevModeStore();
+    for (let i = 0; i < 41; i += 1) await devMode.sendCommand(getInfo);
+    expect(devMode.history).toHaveLength(40);
+    expect(devMode.history[0]?.response?.elapsedMs).toBe(41);
+    expect(devMode.history[39]?.response?.elapsedMs).toBe(2);
+    expect(storedHistory()).toHaveLength(40);
+  });
+
+  it('keeps the entry in memory when storing fails', async () => {
+    backEnd.handle('execute_ctap_command', () => answer());
+    const devMode = useDevModeStore();
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    await devMode.sendCommand(getInfo);
+    expect(devMode.history).toHaveLength(1);
+    vi.restoreAllMocks();
+  });
+
+  it('clears the history, the answer and the stored list', async () => {
+    backEnd.handle('execute_ctap_command', () => answer());
+    const devMode = useDevModeStore();
+    await devMode.sendCommand(getInfo);
+    devMode.clearHistory();
+    expect(devMode.history).toEqual([]);
+    expect(devMode.currentResponse).toBeNull();
+    expect(window.localStorage.getItem(storedKeys.ctapHistory)).toBeNull();
+  });
+});
+
+describe('devMode store: the kept history as it loads', () => {
+  afterEach(() => window.localStorage.clear());
+
+  const usable = { id: 'a', timestamp: '10:00:00', request: getInfo, response: answer() };
+  const failed = { id: 'b', timestamp: '10:00:01', request: getInfo, error: 'text' };
+  const cases: [string, string, unknown[]][] = [
+    ['unreadable JSON', '[{', []],
+    ['not a list', '{"id":"a"}', []],
+    ['usable entries', JSON.stringify([usable, failed]), [usable, failed]],
+    ['an entry without a request', JSON.stringify([{ id: 'c', response: answer() }, usable]), [usable]],
+    ['a request that is no object', JSON.stringify([{ ...usable, request: 'cbor' }]), []],
+    ['a request without its texts', JSON.stringify([{ ...usable, request: { commandType: 'cbor' } }]), []],
+    ['neither an answer nor a failure', JSON.stringify([{ id: 'd', request: getInfo }]), []],
+    ['entries that are no objects', JSON.stringify([null, 3, 'x', usable]), [usable]],
+    ['more than 40 entries', JSON.stringify(Array(45).fill(usable)), Array(40).fill(usable)],
+  ];
+  it.each(cases)('from %s', (_, stored, expected) => {
+    window.localStorage.setItem(storedKeys.ctapHistory, stored);
+    setActivePinia(createPinia());
+    expect(useDevModeStore().history).toEqual(expected);
+  });
+});

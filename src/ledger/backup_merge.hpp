@@ -1,0 +1,49 @@
+#pragma once
+// Bringing an opened backup into the ledger's three files without deleting anything: records
+// that exist only locally stay, those only in the backup are appended, and for a record on both
+// sides the later edit wins (equal edit times take the backup's descriptive fields); template
+// fields new to this PC are appended (archived when an active field has the same label, by
+// Unicode lower-casing); the backup's fingerprint names are laid over the local ones.
+//
+// The whole merge runs under one hold of the ledger lock (ledger_files.hpp), so no other command
+// changes a file between its read and its write. Nothing is written until everything is read;
+// then ledger_template.json (only when fields were appended), keys.json and fingerprints.json
+// are written in that order, each replaced whole through a temporary file, so that a failure
+// part-way leaves every file either as it was or wholly new. Such a failure's text ends by
+// naming the files already written: " (書き込み済み: ledger_template.json, keys.json)".
+
+#include <cstdint>
+#include <string_view>
+
+#include "ledger/backup_payload.hpp"
+#include "ledger/ledger_paths.hpp"
+#include "qvd/json.hpp"
+#include "qvd/result.hpp"
+
+namespace zo::ledger {
+
+struct BackupImportSummary {
+  std::uint64_t imported_keys = 0;  // the backup's records: the sum of the next three
+  std::uint64_t added_keys = 0;
+  std::uint64_t updated_keys = 0;
+  std::uint64_t kept_newer_keys = 0;
+  std::uint64_t imported_fingerprints = 0;  // names under template ids not named here before
+
+  bool operator==(const BackupImportSummary&) const = default;
+};
+
+// importedKeysCount, addedKeysCount, updatedKeysCount, keptNewerKeysCount,
+// importedFingerprintsCount.
+qvd::Json to_json(const BackupImportSummary& summary);
+
+// The counts, or the first failure: the texts of the three files' loads and writes (keys.json's
+// worded "JSON シリアライズ失敗: {}" and "keys.json 書き込み失敗: {}").
+qvd::Result<BackupImportSummary> merge_backup_payload(const DataFolder& data_folder, BackupPayload payload);
+
+// Logs the import's outcome under zevrin_ostrel_lib::commands and hands it back: "{} succeeded
+// (keys: {} added, {} updated, {} kept newer; fingerprint names: {})" at Info or "{} failed: {}"
+// at Warn.
+qvd::Result<BackupImportSummary> log_backup_import_result(std::string_view operation,
+                                                          qvd::Result<BackupImportSummary> result);
+
+}  // namespace zo::ledger

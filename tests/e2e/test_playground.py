@@ -1,0 +1,84 @@
+"""The WebAuthn playground in the real program with a software key: a registration and an
+authentication through the PIN dialog, with the signature checked against the credential the
+session keeps, shown in both languages."""
+
+import json
+import unittest
+
+from zevrin_e2e import App
+from key_dialogs import type_into
+from test_frame import choose, click, pass_first_start, selector, shot, wait_shown
+
+PIN = "1234"
+
+
+def language_is(app, language):
+    return app.session.execute("return document.documentElement.lang;") == language
+
+
+def scroll_to(app, test_id):
+    app.session.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'start'});", selector(test_id))
+
+
+def raw_result(app, kind):
+    """The result the log entry of `kind` shows as raw data, the newest first."""
+    text = app.session.execute(
+        "return document.querySelector(arguments[0] + ' pre')?.textContent ?? null;", selector(f"playground-log-{kind}"))
+    return json.loads(text) if text else None
+
+
+class PlaygroundTest(unittest.TestCase):
+    def run_with_pin(self, app, button, kind):
+        click(app, button)
+        wait_shown(app, "playground-pin-dialog", f"the PIN dialog before the {kind}")
+        type_into(app, "playground-pin-input", PIN)
+        app.touch("desk")
+        click(app, "playground-pin-submit")
+        app.wait_until(lambda: raw_result(app, kind) is not None, f"the {kind} in the log")
+        return raw_result(app, kind)
+
+    def test_a_registration_and_an_authentication_in_both_languages(self):
+        with App(self) as app:
+            pass_first_start(app)
+            choose(app, "language-select", "ja")
+            app.wait_until(lambda: language_is(app, "ja"), "the page in Japanese")
+            app.plug("desk", preset="ctap21", pin=PIN)
+            wait_shown(app, "screen-dashboard", "the key's dashboard")
+            click(app, "tab-playground")
+            wait_shown(app, "playground-view")
+            rp_id = app.text_of("playground-rp-id")
+
+            type_into(app, "playground-user-name", "  alice ")
+            registered = self.run_with_pin(app, "playground-register", "register")
+            self.assertEqual(registered["userName"], "alice")
+            self.assertIn(registered["rpId"], rp_id)
+            self.assertEqual(registered["flags"]["userVerified"], True)
+            self.assertEqual(app.text_of("playground-alert"), "登録に成功しました。結果は下のログをご覧ください。")
+            self.assertIn("alice", app.text_of("playground-credentials"))
+            shot(app, "playground-register-ja")
+
+            authenticated = self.run_with_pin(app, "playground-authenticate", "authenticate")
+            [assertion] = authenticated["assertions"]
+            self.assertEqual(assertion["credentialId"], registered["credentialId"])
+            self.assertEqual(assertion["signatureVerified"], True)
+            self.assertEqual(assertion["rpIdHashMatches"], True)
+            self.assertEqual(authenticated["discoverable"], False)
+            self.assertEqual(app.text_of("playground-alert"), "alice として認証に成功しました。")
+            shot(app, "playground-alert-ja")
+            scroll_to(app, "playground-log")
+            self.assertIn("署名: OK", app.text_of("playground-log-authenticate"))
+            shot(app, "playground-authenticate-ja")
+
+            choose(app, "language-select", "en")
+            app.wait_until(lambda: language_is(app, "en"), "the page in English")
+            scroll_to(app, "playground-log")
+            self.assertIn("Signature: OK", app.text_of("playground-log-authenticate"))
+            shot(app, "playground-authenticate-en")
+            app.find(f'{selector("playground-log-register")} button[aria-expanded]').click()
+            scroll_to(app, "playground-log-register")
+            self.assertIn("EdDSA (-8)", app.text_of("playground-log-register"))
+            shot(app, "playground-register-en")
+
+
+if __name__ == "__main__":
+    unittest.main()
