@@ -1,6 +1,7 @@
 #include "devtools/devtools_commands.hpp"
 
 #include "devtools/ctap_console_command.hpp"
+#include "devtools/developer_commands.hpp"
 #include "pipeline/not_implemented.hpp"
 
 namespace zo::devtools {
@@ -20,11 +21,11 @@ const std::vector<DevtoolsCommand>& devtools_commands() {
       not_implemented("playground_authenticate", {arg::record("request", "struct PlaygroundAuthenticateRequest")}),
       not_implemented("playground_pin_requirement", {arg::record("request", "struct PlaygroundPinCheckRequest")}),
       {"execute_ctap_command", {arg::record("request", "struct CtapCommandRequest")}, execute_ctap_command},
-      not_implemented("dev_read_file_text", {arg::text("path")}),
-      not_implemented("dev_parse_jwt", {arg::text("jwt")}),
-      not_implemented("dev_encode_cbor", {arg::text("json"), arg::optional_text("format")}),
-      not_implemented("dev_decode_cbor",
-                      {arg::optional_text("input"), arg::optional_text("hex"), arg::optional_text("format")}),
+      {"dev_read_file_text", {arg::text("path")}, dev_read_file_text},
+      {"dev_parse_jwt", {arg::text("jwt")}, dev_parse_jwt},
+      {"dev_encode_cbor", {arg::text("json"), arg::optional_text("format")}, dev_encode_cbor},
+      {"dev_decode_cbor", {arg::optional_text("input"), arg::optional_text("hex"), arg::optional_text("format")},
+       dev_decode_cbor},
   };
   return table;
 }

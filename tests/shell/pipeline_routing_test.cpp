@@ -90,8 +90,7 @@ const std::set<std::string> kCommandsOfUnbuiltSubsystems = {
     "export_backup_password",
     "export_backup_hmac", "inspect_backup_file", "import_backup_password", "import_backup_hmac",
     "save_backup_file", "export_ledger_csv",
-    "run_health_check", "playground_register", "playground_authenticate", "playground_pin_requirement",
-    "dev_read_file_text", "dev_parse_jwt", "dev_encode_cbor", "dev_decode_cbor"};
+    "run_health_check", "playground_register", "playground_authenticate", "playground_pin_requirement"};
 
 class RoutingTest : public LoggedTest {
  protected:
