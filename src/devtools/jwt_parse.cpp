@@ -75,7 +75,8 @@ qvd::Result<qvd::Json> parse_jwt(std::string_view token) {
       {"header", to_answer(*header)},
       {"payload", to_answer(payload_value(*payload_bytes))},
       {"signatureHex", signature_hex(parts)},
-      {"signatureB64", parts.size() == 3 ? std::string(parts[2]) : std::string()},
+      // The only part kept that need not decode: a token read from outside may hold any bytes.
+      {"signatureB64", parts.size() == 3 ? qvd::to_valid_utf8(parts[2]) : std::string()},
       {"certificates", certificates(*header)},
       {"rawHeaderB64", std::string(parts[0])},
       {"rawPayloadB64", std::string(parts[1])},

@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                 kParsed + R"("signatureHex":"0102","signatureB64":"AQI="})"},
         JwtCase{"UndecodableSignature", kHeader + "." + kPayload + ".A+B",
                 kParsed + R"("signatureHex":"","signatureB64":"A+B"})"},
+        JwtCase{"SignatureNotText", kHeader + "." + kPayload + ".a\xff",
+                kParsed + R"("signatureHex":"","signatureB64":"a)" "\xef\xbf\xbd" R"("})"},
         JwtCase{"PayloadNotJson", kHeader + "." + base64url("hi \xff") + ".",
                 R"({"header":{"alg":"HS256","typ":"JWT"},"payload":"hi )" "\xef\xbf\xbd" R"(","signatureHex":"","signatureB64":""})"},
         JwtCase{"LaterMemberWins", base64url(R"({"a":1,"a":2})") + "." + kPayload,
