@@ -66,4 +66,20 @@ describe('the JWT tool', () => {
     await flushPromises();
     expect(tool.find('[data-testid="jwt-result"]').exists()).toBe(false);
   });
+
+  it.each([
+    [2048, null, 'token.jwt (2.0 KB)'],
+    [32 * 1024 * 1024 + 1, 'ファイル読み込みエラー: file is larger than 32 MiB', null],
+  ])('reads a chosen file of %i bytes only within the cap', async (size, error, label) => {
+    const tool = mountTool();
+    await flushPromises();
+    const file = new File(['a.b'], 'token.jwt');
+    Object.defineProperty(file, 'size', { value: size });
+    const input = tool.get('input[type="file"]');
+    Object.defineProperty(input.element, 'files', { value: [file] });
+    await input.trigger('change');
+    await flushPromises();
+    expect(tool.find('[data-testid="jwt-error"]').exists() ? tool.get('[data-testid="jwt-error"]').text() : null).toBe(error);
+    expect(tool.find('[data-testid="jwt-file-label"]').exists() ? tool.get('[data-testid="jwt-file-label"]').text() : null).toBe(label);
+  });
 });

@@ -27,6 +27,9 @@ export interface JwtParseResult {
   rawPayloadB64: string;
 }
 
+// The back end reads no larger file either (a FIFO or a device would fill memory).
+export const fileTextLimit = 32 * 1024 * 1024;
+
 export function fileSizeLabel(bytes: number): string {
   if (bytes < 1024) return `${bytes} B`;
   if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KB`;
