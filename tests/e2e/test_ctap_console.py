@@ -5,22 +5,8 @@ packet trace, in both languages, and the command kept in the history across a re
 import unittest
 
 from test_dashboard import choose_language_behind_dialog as set_language, scroll_into_view
-from test_frame import UNLOCK_SEQUENCE, click, pass_first_start, selector, shot, wait_gone, wait_shown
+from test_frame import click, open_dev_tools, pass_first_start, shot, wait_shown
 from zevrin_e2e import App
-
-
-def open_console(app):
-    """Switches developer mode on with the unlock sequence and opens the Developer Tools."""
-    app.session.execute("document.activeElement && document.activeElement.blur();")
-    app.session.press_keys(UNLOCK_SEQUENCE)
-    wait_shown(app, "tab-dev-console", "the Developer Tools tab")
-    # The notice would otherwise leave on its timer while the console is used, moving the page.
-    wait_shown(app, "dev-mode-notice")
-    app.wait_for_transitions()
-    app.find(f'{selector("dev-mode-notice")} [data-testid="feedback-alert-close"]').click()
-    wait_gone(app, "dev-mode-notice")
-    click(app, "tab-dev-console")
-    wait_shown(app, "dev-ctap-console", "the CTAP console")
 
 
 def packet_headings(app):
@@ -33,7 +19,7 @@ class CtapConsoleTest(unittest.TestCase):
         with first as app:
             app.plug("desk")
             pass_first_start(app)
-            open_console(app)
+            open_dev_tools(app)
             app.wait_until(lambda: not app.texts('[data-testid="console-key-required"]'), "the key to be connected")
             self.assertEqual(app.text_of("console-payload-count"), "Payload: 1 bytes")
 

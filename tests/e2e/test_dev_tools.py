@@ -8,25 +8,10 @@ import unittest
 from pathlib import Path
 
 from test_dashboard import CTAP21_AAGUID_KEY, AppWithMetadata, metadata_cache
-from test_frame import UNLOCK_SEQUENCE, click, pass_first_start, selector, shot, wait_gone, wait_shown
+from test_frame import click, open_dev_tools, pass_first_start, selector, shot, wait_shown
 
 # {"alg":"none","typ":"JWT"} . {"sub":"<b>e2e</b>"} with an empty signature part
 MARKUP_TOKEN = "eyJhbGciOiJub25lIiwidHlwIjoiSldUIn0.eyJzdWIiOiI8Yj5lMmU8L2I-In0."
-
-
-def open_dev_tools(app):
-    """Switches developer mode on with the unlock sequence and opens the Developer Tools. The
-    notice is closed by a script click: while it slides in, the header can cover its close
-    button and intercept a pointer click."""
-    app.session.execute("document.activeElement && document.activeElement.blur();")
-    app.session.press_keys(UNLOCK_SEQUENCE)
-    wait_shown(app, "tab-dev-console", "the Developer Tools tab")
-    wait_shown(app, "dev-mode-notice")
-    app.session.execute("document.querySelector(arguments[0]).click();",
-                        f'{selector("dev-mode-notice")} [data-testid="feedback-alert-close"]')
-    wait_gone(app, "dev-mode-notice")
-    click(app, "tab-dev-console")
-    wait_shown(app, "dev-ctap-console", "the CTAP console")
 
 
 def type_into(app, test_id, text):

@@ -83,6 +83,21 @@ def pass_first_start(app):
     wait_gone(app, "welcome")
 
 
+def open_dev_tools(app):
+    """Switches developer mode on with the unlock sequence and opens the Developer Tools. The
+    notice is closed by a script click: while it slides in, the header can cover its close
+    button and intercept a pointer click."""
+    app.session.execute("document.activeElement && document.activeElement.blur();")
+    app.session.press_keys(UNLOCK_SEQUENCE)
+    wait_shown(app, "tab-dev-console", "the Developer Tools tab")
+    wait_shown(app, "dev-mode-notice")
+    app.session.execute("document.querySelector(arguments[0]).click();",
+                        f'{selector("dev-mode-notice")} [data-testid="feedback-alert-close"]')
+    wait_gone(app, "dev-mode-notice")
+    click(app, "tab-dev-console")
+    wait_shown(app, "dev-ctap-console", "the CTAP console")
+
+
 class FrameTest(unittest.TestCase):
     def assert_layout_fits(self, app, regions, where):
         app.wait_for_transitions()

@@ -122,7 +122,7 @@ class DevPageTest(unittest.TestCase):
         self.session.call("POST", "/url", {"url": self.server.url(language)})
         # The page mounts once the texts of its screens and dialogs are in.
         wait_until(lambda: self.session.execute(
-            f"return Boolean(window.{self.PAGE_OBJECT}) && document.querySelector('#app').childElementCount > 0;"),
+            f"return Boolean(window.{self.PAGE_OBJECT}) && Boolean(document.querySelector('#app').__vue_app__);"),
             "the page", WAIT)
         width, height = size
         for _ in range(3):
