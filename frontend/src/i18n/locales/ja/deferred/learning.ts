@@ -1,0 +1,3 @@
+import pinRetryDemo from './learning-demos/pinRetryDemo';
+
+export default { pinRetryDemo };
