@@ -1,3 +1,4 @@
 import pinRetryDemo from './learning-demos/pinRetryDemo';
+import phishingDemo from './learning-demos/phishingDemo';
 
-export default { pinRetryDemo };
+export default { pinRetryDemo, phishingDemo };
