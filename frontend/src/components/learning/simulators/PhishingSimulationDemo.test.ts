@@ -34,7 +34,7 @@ describe('PhishingSimulationDemo', () => {
     const demo = mountDemo();
     await demo.click('phishing-open-link');
     await demo.click('phishing-hint-toggle');
-    await demo.click('demo-password-eye');
+    await demo.click('pin-visibility-toggle');
     await demo.find('demo-password').setValue('typed by hand');
     await demo.find('demo-password').trigger('submit');
     expect(demo.find('phishing-console').text()).toContain('STOLEN_PASSWORD: typed by hand');

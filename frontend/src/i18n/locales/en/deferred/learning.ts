@@ -1,4 +1,5 @@
 import pinRetryDemo from './learning-demos/pinRetryDemo';
 import phishingDemo from './learning-demos/phishingDemo';
+import totpDemo from './learning-demos/totpDemo';
 
-export default { pinRetryDemo, phishingDemo };
+export default { pinRetryDemo, phishingDemo, totpDemo };
