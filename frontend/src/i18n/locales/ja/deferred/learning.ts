@@ -1,5 +1,6 @@
 import pinRetryDemo from './learning-demos/pinRetryDemo';
 import phishingDemo from './learning-demos/phishingDemo';
 import totpDemo from './learning-demos/totpDemo';
+import fidoDomainDemo from './learning-demos/fidoDomainDemo';
 
-export default { pinRetryDemo, phishingDemo, totpDemo };
+export default { pinRetryDemo, phishingDemo, totpDemo, fidoDomainDemo };
