@@ -3,12 +3,12 @@
 // site that the browser stops before anything reaches the key.
 import { reactive } from 'vue';
 import { usePendingTimers, type TimedStep } from './pending-timers';
+import type { SitePhase } from './phase-items';
 
-export type DomainPhase = 1 | 2;
 export type DomainStatus = 'idle' | 'inProgress' | 'waitingTouch' | 'verifying' | 'result';
 
 export function useFidoDomainFlow() {
-  const flow = reactive({ phase: 1 as DomainPhase, status: 'idle' as DomainStatus, step: 0 });
+  const flow = reactive({ phase: 1 as SitePhase, status: 'idle' as DomainStatus, step: 0 });
   const timers = usePendingTimers();
 
   const reach = (step: number, status?: DomainStatus): (() => void) => () => {
@@ -33,7 +33,7 @@ export function useFidoDomainFlow() {
 
   return {
     flow,
-    startOver(phase: DomainPhase): void {
+    startOver(phase: SitePhase): void {
       timers.cancelAll();
       Object.assign(flow, { phase, status: 'idle', step: 0 });
     },
