@@ -15,7 +15,7 @@
 // an id given twice takes its last name.
 //
 // Every operation works on the file itself (nothing is kept in memory) and holds the ledger
-// files' lock (ledger/ledger_lock.hpp) while it reads and writes, so that two commands changing
+// files' lock (support/ledger_lock.hpp) while it reads and writes, so that two commands changing
 // names at the same time both keep their change. The file is replaced whole through a temporary
 // file, so a failed write leaves the old file as it was. Failures are answered, never logged.
 

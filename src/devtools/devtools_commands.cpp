@@ -1,19 +1,12 @@
 #include "devtools/devtools_commands.hpp"
 
 #include "devtools/ctap_console_command.hpp"
+#include "devtools/developer_commands.hpp"
 #include "devtools/health_check_command.hpp"
 #include "devtools/playground_commands.hpp"
 #include "devtools/playground_requests.hpp"
-#include "pipeline/not_implemented.hpp"
 
 namespace zo::devtools {
-namespace {
-
-DevtoolsCommand not_implemented(std::string_view name, std::vector<pipeline::ArgSpec> args) {
-  return pipeline::not_implemented<device::DeviceCommandEnv>(name, std::move(args));
-}
-
-}  // namespace
 
 const std::vector<DevtoolsCommand>& devtools_commands() {
   namespace arg = pipeline::arg;
@@ -23,11 +16,11 @@ const std::vector<DevtoolsCommand>& devtools_commands() {
       {"playground_authenticate", {arg::record("request", kPlaygroundAuthenticateShape)}, playground_authenticate},
       {"playground_pin_requirement", {arg::record("request", kPlaygroundPinCheckShape)}, playground_pin_requirement},
       {"execute_ctap_command", {arg::record("request", "struct CtapCommandRequest")}, execute_ctap_command},
-      not_implemented("dev_read_file_text", {arg::text("path")}),
-      not_implemented("dev_parse_jwt", {arg::text("jwt")}),
-      not_implemented("dev_encode_cbor", {arg::text("json"), arg::optional_text("format")}),
-      not_implemented("dev_decode_cbor",
-                      {arg::optional_text("input"), arg::optional_text("hex"), arg::optional_text("format")}),
+      {"dev_read_file_text", {arg::text("path")}, dev_read_file_text},
+      {"dev_parse_jwt", {arg::text("jwt")}, dev_parse_jwt},
+      {"dev_encode_cbor", {arg::text("json"), arg::optional_text("format")}, dev_encode_cbor},
+      {"dev_decode_cbor", {arg::optional_text("input"), arg::optional_text("hex"), arg::optional_text("format")},
+       dev_decode_cbor},
   };
   return table;
 }

@@ -2,8 +2,6 @@
 // The diagnostics and developer-tool commands: the health check, the WebAuthn playground, the
 // raw CTAP console and the developer commands (file text, JWT, CBOR). They send their device
 // requests through the key commands' environment (the device client, the window's events).
-// Those not in this build yet read their arguments as declared and answer the not-implemented
-// text.
 
 #include <vector>
 

@@ -70,7 +70,9 @@ qvd::Result<std::string> serialize_backup_payload(const BackupPayload& payload) 
   std::string out = "{\"version\":" + std::to_string(payload.version) + ",\"exportedAt\":";
   append_json_string(out, payload.exported_at);
   out += ",\"keys\":";
-  if (auto records = append_key_records_compact(out, payload.keys); !records) return records.failure();
+  auto records = write_record_list_json(payload.keys);
+  if (!records) return records.failure();
+  out += *records;
   auto names = write_json(qvd::Json(payload.fingerprint_names), JsonLayout::compact);
   if (!names) return names.failure();
   out += ",\"fingerprintNames\":" + *names;

@@ -16,10 +16,9 @@ void skip_white_space(std::string_view& text) {
   text = trimmed.empty() ? std::string_view() : text.substr(static_cast<std::size_t>(trimmed.data() - text.data()));
 }
 
-// Reads a number of `min_digits` to `max_digits` ASCII digits at the front of `text`, after any
-// white space, and moves `text` past it.
-std::optional<std::int64_t> take_number(std::string_view& text, std::size_t min_digits, std::size_t max_digits) {
-  skip_white_space(text);
+// Reads `min_digits` to `max_digits` ASCII digits at the very front of `text` and moves `text`
+// past them.
+std::optional<std::int64_t> take_digits(std::string_view& text, std::size_t min_digits, std::size_t max_digits) {
   std::int64_t value = 0;
   std::size_t digits = 0;
   while (digits < text.size() && digits < max_digits && text[digits] >= '0' && text[digits] <= '9') {
@@ -32,16 +31,22 @@ std::optional<std::int64_t> take_number(std::string_view& text, std::size_t min_
   return value;
 }
 
+// A month or a day, which white space may stand before.
+std::optional<std::int64_t> take_number(std::string_view& text, std::size_t min_digits, std::size_t max_digits) {
+  skip_white_space(text);
+  return take_digits(text, min_digits, max_digits);
+}
+
 std::optional<std::int64_t> take_year(std::string_view& text) {
   skip_white_space(text);
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     const bool negative = text.front() == '-';
     text.remove_prefix(1);
-    const std::optional<std::int64_t> year = take_number(text, 1, SIZE_MAX);
+    const std::optional<std::int64_t> year = take_digits(text, 1, SIZE_MAX);
     if (!year) return std::nullopt;
     return negative ? -*year : *year;
   }
-  return take_number(text, 1, 4);
+  return take_digits(text, 1, 4);
 }
 
 // The proleptic Gregorian calendar, year 0 included (a leap year).

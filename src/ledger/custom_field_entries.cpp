@@ -40,7 +40,7 @@ qvd::Result<CustomFieldValues> validate_custom_fields(const LedgerTemplate& ledg
     if (*value) {
       result.insert_or_assign(field.id, std::move(**value));
     } else if (field.required) {
-      return template_invalid_error(fmt::format("「{}」は必須の項目です。", field.label));
+      return template_invalid_error(fmt::format("「{}」は必須の項目です。", qvd::quoted_prefix(field.label)));
     }
   }
   return result;

@@ -37,7 +37,7 @@ std::string_view kind_word(CustomFieldType type) {
 
 qvd::Failure wrong_kind(const CustomFieldDef& field) {
   return template_invalid_error(
-      fmt::format("「{}」には{}を入力してください。", field.label, kind_word(field.field_type)));
+      fmt::format("「{}」には{}を入力してください。", qvd::quoted_prefix(field.label), kind_word(field.field_type)));
 }
 
 Outcome empty() { return std::optional<nlohmann::json>(); }
@@ -52,7 +52,7 @@ Outcome text_value(const CustomFieldDef& field, const nlohmann::json& value) {
   const std::size_t limit =
       std::min<std::size_t>(field.max_length.value_or(kMaxTextFieldCharacters), kMaxTextFieldCharacters);
   if (code_point_count(text) > limit) {
-    return template_invalid_error(fmt::format("「{}」は {} 文字までです。", field.label, limit));
+    return template_invalid_error(fmt::format("「{}」は {} 文字までです。", qvd::quoted_prefix(field.label), limit));
   }
   return stored(std::move(text));
 }
@@ -78,7 +78,7 @@ Outcome number_value(const CustomFieldDef& field, const nlohmann::json& value) {
   if (!number || !std::isfinite(*number)) return wrong_kind(field);
   if ((field.min && *number < *field.min) || (field.max && *number > *field.max)) {
     return template_invalid_error(
-        fmt::format("「{}」は{}の範囲で入力してください。", field.label, range_phrase(field)));
+        fmt::format("「{}」は{}の範囲で入力してください。", qvd::quoted_prefix(field.label), range_phrase(field)));
   }
   return stored(*number);
 }

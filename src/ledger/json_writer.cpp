@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ledger/json_plain_bytes.hpp"
 #include "ledger/number_text.hpp"
 #include "qvd/text.hpp"
 
@@ -18,6 +19,8 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
   std::size_t plain_from = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
+    while (at + 8 <= text.size() && !has_byte_to_escape(text.data() + at)) at += 8;
+    if (at == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
     out.append(text.substr(plain_from, at - plain_from));

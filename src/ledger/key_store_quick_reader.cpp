@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ledger/backup_envelope.hpp"
+#include "ledger/json_plain_bytes.hpp"
 #include "ledger/ledger_template_json.hpp"
 #include "qvd/text.hpp"
 
@@ -212,6 +213,11 @@ class QuickReader {
     std::size_t plain_from = at_;
     bool beyond_ascii = false;
     while (at_ < text_.size()) {
+      while (at_ + 8 <= text_.size() && !has_byte_to_escape(text_.data() + at_)) {
+        beyond_ascii |= has_byte_beyond_ascii(text_.data() + at_);
+        at_ += 8;
+      }
+      if (at_ == text_.size()) break;
       const auto c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') {
         out.append(text_.substr(plain_from, at_ - plain_from));
@@ -246,9 +252,10 @@ class QuickReader {
   }
 
   bool read_records(std::vector<RegisteredKeyRecord>& records) {
-    // A record of a real ledger takes about a kilobyte of the text; the estimate saves moving
-    // thousands of records while the list grows.
-    records.reserve(text_.size() / 1024);
+    // A record as the program writes it takes at least about 400 bytes of the text (its member
+    // names, layout, id and time stamps), so this makes room for every record at once: moving
+    // thousands of records while the list grows costs more than room left unused.
+    records.reserve(text_.size() / 400);
     return read_list([&] {
       records.emplace_back();
       return read_record(records.back());

@@ -8,48 +8,62 @@
 namespace zo::ledger {
 namespace {
 
-// Where each layout puts its white space around a record's parts; the pretty one is
-// json_writer.hpp's layout with records at level 2.
-struct RecordLayout {
-  std::string_view member_first, member_next, colon;
-  std::string_view item_first, item_next, list_close, map_close, record_close;
-  JsonLayout values;
-};
-
-constexpr RecordLayout kPrettyRecord{"\n      \"", ",\n      \"", "\": ", "\n        ", ",\n        ",
-                                     "\n      ]",   "\n      }",   "\n    }", JsonLayout::pretty};
-constexpr RecordLayout kCompactRecord{"\"", ",\"", "\":", "", ",", "]", "}", "}", JsonLayout::compact};
-
-// Records written straight into text: a DOM of 10,000 records would cost more than the rest of
-// a save or an export.
-class RecordText {
+// keys.json, or the list as get_registered_keys answers it, written straight from the records: a
+// DOM of 10,000 records would cost more than the rest of the save, or of the list. keys.json is
+// json_writer.hpp's pretty layout, records at level 2; the answer is compact and writes the
+// custom fields' values as nlohmann writes them, as every other answer does.
+class RecordsText {
  public:
-  RecordText(std::string& out, const RecordLayout& layout) : out_(out), layout_(layout) {}
+  explicit RecordsText(JsonLayout layout) : pretty_(layout == JsonLayout::pretty) {}
 
-  qvd::Result<void> write(const RegisteredKeyRecord& record) {
-    out_ += '{';
-    const bool texts = text_member("id", record.id, true) && text_member("credentialId", record.credential_id) &&
-                       text_member("protocol", record.protocol) && text_member("rpId", record.rp_id) &&
-                       text_member("nickname", record.nickname) && text_member("colorTag", record.color_tag) &&
-                       text_member("memo", record.memo) && tags(record.tags) &&
-                       text_member("productName", record.product_name) && text_member("aaguid", record.aaguid) &&
-                       text_member("registeredAt", record.registered_at) &&
-                       text_member("lastConnectedAt", record.last_connected_at) &&
-                       (!record.updated_at || text_member("updatedAt", *record.updated_at));
-    if (!texts) return invalid_text();
-    if (!record.custom_fields.empty()) {
-      if (auto written = custom_fields(record.custom_fields); !written) return written;
-    }
-    out_ += layout_.record_close;
-    return {};
+  qvd::Result<std::string> write_file(std::uint32_t version, const std::vector<RegisteredKeyRecord>& keys) {
+    out_.reserve(estimated_size(keys));
+    out_ += "{\n  \"version\": ";
+    out_ += std::to_string(version);
+    out_ += ",\n  \"keys\": ";
+    if (auto written = records(keys, 1); !written) return written.failure();
+    out_ += "\n}";
+    return std::move(out_);
+  }
+
+  qvd::Result<std::string> write_list(const std::vector<RegisteredKeyRecord>& keys) {
+    out_.reserve(estimated_size(keys));
+    if (auto written = records(keys, 0); !written) return written.failure();
+    return std::move(out_);
   }
 
  private:
-  // `"name": ` at the start of a record member; the first member opens no comma.
+  // Before a member or element at level `depth`: the pretty layout's line break and indentation.
+  void line(std::size_t depth) {
+    if (!pretty_) return;
+    out_ += '\n';
+    out_.append(2 * depth, ' ');
+  }
+
+  // The array of records at level `depth`.
+  qvd::Result<void> records(const std::vector<RegisteredKeyRecord>& keys, std::size_t depth) {
+    members_depth_ = depth + 2;
+    out_ += '[';
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+      if (index > 0) out_ += ',';
+      line(depth + 1);
+      out_ += '{';
+      if (auto written = write_record(keys[index]); !written) return written;
+      line(depth + 1);
+      out_ += '}';
+    }
+    if (!keys.empty()) line(depth);
+    out_ += ']';
+    return {};
+  }
+
+  // `"name": ` of a record's member; the first member opens no comma.
   void member(std::string_view name, bool first = false) {
-    out_ += first ? layout_.member_first : layout_.member_next;
+    if (!first) out_ += ',';
+    line(members_depth_);
+    out_ += '"';
     out_ += name;
-    out_ += layout_.colon;
+    out_ += pretty_ ? "\": " : "\":";
   }
 
   bool text(std::string_view value) {
@@ -65,16 +79,14 @@ class RecordText {
 
   bool tags(const std::vector<std::string>& values) {
     member("tags");
-    if (values.empty()) {
-      out_ += "[]";
-      return true;
-    }
     out_ += '[';
     for (std::size_t index = 0; index < values.size(); ++index) {
-      out_ += index == 0 ? layout_.item_first : layout_.item_next;
+      if (index > 0) out_ += ',';
+      line(members_depth_ + 1);
       if (!text(values[index])) return false;
     }
-    out_ += layout_.list_close;
+    if (!values.empty()) line(members_depth_);
+    out_ += ']';
     return true;
   }
 
@@ -83,55 +95,65 @@ class RecordText {
     out_ += '{';
     bool first = true;
     for (const auto& [id, value] : values) {
-      out_ += first ? layout_.item_first : layout_.item_next;
+      if (!first) out_ += ',';
       first = false;
+      line(members_depth_ + 1);
       if (!text(id)) return invalid_text();
-      out_ += layout_.colon.substr(1);
-      if (auto written = append_json(out_, value, layout_.values, 4); !written) return written;
+      out_ += pretty_ ? ": " : ":";
+      if (auto written = custom_field_value(value); !written) return written;
     }
-    out_ += layout_.map_close;
+    line(members_depth_);
+    out_ += '}';
     return {};
+  }
+
+  qvd::Result<void> custom_field_value(const nlohmann::json& value) {
+    if (pretty_) return append_json(out_, value, JsonLayout::pretty, members_depth_ + 1);
+    try {
+      out_ += value.dump();
+    } catch (const nlohmann::json::exception&) {
+      return invalid_text();
+    }
+    return {};
+  }
+
+  // Room for the whole text at once: growing a string of megabytes step by step costs more
+  // than writing it, each step a large allocation and a copy.
+  static std::size_t estimated_size(const std::vector<RegisteredKeyRecord>& keys) {
+    constexpr std::size_t kLayoutPerRecord = 320;  // names, quotation marks, indentation
+    constexpr std::size_t kPerCustomField = 48;
+    std::size_t size = 64;
+    for (const RegisteredKeyRecord& record : keys) {
+      size += kLayoutPerRecord + record.id.size() + record.credential_id.size() + record.protocol.size() +
+              record.rp_id.size() + record.nickname.size() + record.color_tag.size() + record.memo.size() +
+              record.product_name.size() + record.aaguid.size() + record.registered_at.size() +
+              record.last_connected_at.size() + record.updated_at.value_or("").size() +
+              kPerCustomField * record.custom_fields.size();
+      for (const std::string& tag : record.tags) size += tag.size() + 12;
+    }
+    return size;
   }
 
   static qvd::Failure invalid_text() { return qvd::fail("invalid UTF-8 in a string"); }
 
-  std::string& out_;
-  const RecordLayout& layout_;
+  qvd::Result<void> write_record(const RegisteredKeyRecord& record) {
+    const bool texts = text_member("id", record.id, true) && text_member("credentialId", record.credential_id) &&
+                       text_member("protocol", record.protocol) && text_member("rpId", record.rp_id) &&
+                       text_member("nickname", record.nickname) && text_member("colorTag", record.color_tag) &&
+                       text_member("memo", record.memo) && tags(record.tags) &&
+                       text_member("productName", record.product_name) && text_member("aaguid", record.aaguid) &&
+                       text_member("registeredAt", record.registered_at) &&
+                       text_member("lastConnectedAt", record.last_connected_at) &&
+                       (!record.updated_at || text_member("updatedAt", *record.updated_at));
+    if (!texts) return invalid_text();
+    if (record.custom_fields.empty()) return {};
+    return custom_fields(record.custom_fields);
+  }
+
+  bool pretty_;
+  std::size_t members_depth_ = 0;
+  std::string out_;
 };
-
-// Room for the whole text at once: growing a string of megabytes step by step costs more than
-// writing it, each step a large allocation and a copy.
-std::size_t estimated_size(const std::vector<RegisteredKeyRecord>& keys) {
-  constexpr std::size_t kLayoutPerRecord = 320;  // names, quotation marks, indentation
-  constexpr std::size_t kPerCustomField = 48;
-  std::size_t size = 64;
-  for (const RegisteredKeyRecord& record : keys) {
-    size += kLayoutPerRecord + record.id.size() + record.credential_id.size() + record.protocol.size() +
-            record.rp_id.size() + record.nickname.size() + record.color_tag.size() + record.memo.size() +
-            record.product_name.size() + record.aaguid.size() + record.registered_at.size() +
-            record.last_connected_at.size() + record.updated_at.value_or("").size() +
-            kPerCustomField * record.custom_fields.size();
-    for (const std::string& tag : record.tags) size += tag.size() + 12;
-  }
-  return size;
-}
-
-qvd::Result<std::string> key_store_text(std::uint32_t version, const std::vector<RegisteredKeyRecord>& keys) {
-  std::string out;
-  out.reserve(estimated_size(keys));
-  out += "{\n  \"version\": ";
-  out += std::to_string(version);
-  out += ",\n  \"keys\": ";
-  if (keys.empty()) out += "[]";
-  RecordText records(out, kPrettyRecord);
-  for (std::size_t index = 0; index < keys.size(); ++index) {
-    out += index == 0 ? "[\n    " : ",\n    ";
-    if (auto written = records.write(keys[index]); !written) return written.failure();
-  }
-  if (!keys.empty()) out += "\n  ]";
-  out += "\n}";
-  return out;
-}
 
 }  // namespace
 
@@ -155,22 +177,16 @@ qvd::Json to_json(const RegisteredKeyRecord& record) {
   return json;
 }
 
-qvd::Result<std::string> write_key_store_json(const KeyStoreFile& file) { return key_store_text(file.version, file.keys); }
-
-qvd::Result<std::string> write_key_store_json(const std::vector<RegisteredKeyRecord>& keys) {
-  return key_store_text(1, keys);
+qvd::Result<std::string> write_key_store_json(const KeyStoreFile& file) {
+  return RecordsText(JsonLayout::pretty).write_file(file.version, file.keys);
 }
 
-qvd::Result<void> append_key_records_compact(std::string& out, const std::vector<RegisteredKeyRecord>& keys) {
-  out.reserve(out.size() + estimated_size(keys));
-  out += '[';
-  RecordText records(out, kCompactRecord);
-  for (std::size_t index = 0; index < keys.size(); ++index) {
-    if (index > 0) out += ',';
-    if (auto written = records.write(keys[index]); !written) return written;
-  }
-  out += ']';
-  return {};
+qvd::Result<std::string> write_key_store_json(const std::vector<RegisteredKeyRecord>& keys) {
+  return RecordsText(JsonLayout::pretty).write_file(1, keys);
+}
+
+qvd::Result<std::string> write_record_list_json(const std::vector<RegisteredKeyRecord>& keys) {
+  return RecordsText(JsonLayout::compact).write_list(keys);
 }
 
 }  // namespace zo::ledger

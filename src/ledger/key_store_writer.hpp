@@ -19,9 +19,8 @@ qvd::Json to_json(const RegisteredKeyRecord& record);
 qvd::Result<std::string> write_key_store_json(const KeyStoreFile& file);
 // The same for the records under version 1, as every save writes them, without a copy of them.
 qvd::Result<std::string> write_key_store_json(const std::vector<RegisteredKeyRecord>& keys);
-
-// The records as a compact JSON array appended to `out` (a backup's payload), each as to_json
-// gives it. Fails like write_key_store_json; `out` then holds part of the array.
-qvd::Result<void> append_key_records_compact(std::string& out, const std::vector<RegisteredKeyRecord>& keys);
+// The records as get_registered_keys answers them and a backup's payload holds them: the compact text that nlohmann's writer
+// writes for the array of their to_json values, written without building that array.
+qvd::Result<std::string> write_record_list_json(const std::vector<RegisteredKeyRecord>& keys);
 
 }  // namespace zo::ledger

@@ -1,9 +1,7 @@
 #pragma once
 // The key ledger and backup commands: registered keys, registration and identification, the
-// custom-field template, CSV export, and backup export, inspection and import. The records,
-// their registration and identification, and the backups are built (a family each, in
-// commands/); the CSV export is not in this build yet: it reads its arguments as declared and
-// answers the not-implemented text.
+// custom-field template, CSV export, and backup export, inspection and import, a family each
+// (in commands/).
 
 #include <vector>
 
@@ -27,6 +25,7 @@ const std::vector<LedgerCommand>& ledger_commands();
 void add_record_commands(std::vector<LedgerCommand>& table);          // list, edit, delete
 void add_registration_commands(std::vector<LedgerCommand>& table);    // register, re-register
 void add_identification_commands(std::vector<LedgerCommand>& table);  // with a touch, silently
+void add_csv_export_command(std::vector<LedgerCommand>& table);       // the ledger as CSV
 void add_backup_commands(std::vector<LedgerCommand>& table);          // export, inspect, import, save
 
 }  // namespace zo::ledger

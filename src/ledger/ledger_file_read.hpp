@@ -13,7 +13,8 @@
 
 namespace zo::ledger {
 
-// A ledger of 10,000 records takes about 6 MiB.
+// A ledger of 10,000 records, each with a memo, tags and five custom fields, takes about 10 MB
+// (9.8 MiB, measured by the ledger benchmark): the bound leaves room for three times as many.
 inline constexpr std::uintmax_t kMaxLedgerFileBytes = 32 * 1024 * 1024;
 // A record's custom-field values sit four levels deep; anything deeper than this is no ledger.
 inline constexpr std::size_t kMaxLedgerDepth = 64;

@@ -1,7 +1,7 @@
 #pragma once
 // keys.json and ledger_template.json, read and written only here (fingerprints.json too, for a
 // change of all three files at once), under the ledger lock
-// (ledger_lock.hpp). A change of a file is a read, a change of the value and a write, all under
+// (support/ledger_lock.hpp). A change of a file is a read, a change of the value and a write, all under
 // one hold of the lock, so that two commands changing the ledger at the same time both keep
 // their change:
 //

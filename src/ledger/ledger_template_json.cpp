@@ -7,6 +7,7 @@
 #include "ledger/json_writer.hpp"
 #include "ledger/ledger_file_read.hpp"
 #include "ledger/record_members.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::ledger {
 namespace {
@@ -19,8 +20,9 @@ qvd::Result<CustomFieldType> read_field_type(const LedgerRecord& field) {
   if (!word) return word.failure();
   const std::optional<CustomFieldType> type = field_type_from_word(*word);
   if (!type) {
-    return field.document().fail_after(
-        field.path("fieldType"), fmt::format("unknown variant `{}`, expected one of {}", *word, field_type_words()));
+    return field.document().fail_after(field.path("fieldType"),
+                                       fmt::format("unknown variant `{}`, expected one of {}", qvd::quoted_prefix(*word),
+                                                   field_type_words()));
   }
   return *type;
 }

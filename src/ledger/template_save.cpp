@@ -43,7 +43,7 @@ qvd::Result<void> check_identity(CustomFieldDef& field, SeenFields& seen) {
     return template_invalid_error(fmt::format("項目名は {} 文字までです。", kMaxLabelCharacters));
   }
   if (!field.archived && !seen.active_labels.insert(lower_case(field.label)).second) {
-    return template_invalid_error(fmt::format("項目名「{}」が重複しています。", field.label));
+    return template_invalid_error(fmt::format("項目名「{}」が重複しています。", qvd::quoted_prefix(field.label)));
   }
   return {};
 }
@@ -52,7 +52,7 @@ qvd::Result<void> check_kind_unchanged(const CustomFieldDef& field, const Ledger
   const auto same_id = std::find_if(stored.fields.begin(), stored.fields.end(),
                                     [&](const CustomFieldDef& known) { return known.id == field.id; });
   if (same_id != stored.fields.end() && same_id->field_type != field.field_type) {
-    return template_invalid_error(fmt::format("項目「{}」の種類は変更できません。", field.label));
+    return template_invalid_error(fmt::format("項目「{}」の種類は変更できません。", qvd::quoted_prefix(field.label)));
   }
   return {};
 }
@@ -62,7 +62,7 @@ qvd::Result<void> check_kind_settings(CustomFieldDef& field) {
   if (field.field_type == CustomFieldType::select) {
     field.options = cleaned_options(field.options);
     if (field.options.empty()) {
-      return template_invalid_error(fmt::format("項目「{}」の選択肢を 1 つ以上入力してください。", field.label));
+      return template_invalid_error(fmt::format("項目「{}」の選択肢を 1 つ以上入力してください。", qvd::quoted_prefix(field.label)));
     }
     if (field.options.size() > kMaxSelectOptions) {
       return template_invalid_error(fmt::format("選択肢は {} 個までです。", kMaxSelectOptions));
@@ -77,10 +77,10 @@ qvd::Result<void> check_kind_settings(CustomFieldDef& field) {
   }
   if (field.max_length && (*field.max_length < 1 || *field.max_length > kMaxTextFieldCharacters)) {
     return template_invalid_error(
-        fmt::format("項目「{}」の最大文字数は 1〜{} の範囲で指定してください。", field.label, kMaxTextFieldCharacters));
+        fmt::format("項目「{}」の最大文字数は 1〜{} の範囲で指定してください。", qvd::quoted_prefix(field.label), kMaxTextFieldCharacters));
   }
   if (field.min && field.max && *field.min > *field.max) {
-    return template_invalid_error(fmt::format("項目「{}」の最小値が最大値より大きくなっています。", field.label));
+    return template_invalid_error(fmt::format("項目「{}」の最小値が最大値より大きくなっています。", qvd::quoted_prefix(field.label)));
   }
   return {};
 }

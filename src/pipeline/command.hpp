@@ -16,7 +16,8 @@
 //
 // Where a command runs follows from its plan's body:
 //   - task: the body runs on the blocking pool and answers a result (a task on the async
-//     runtime reads the arguments first, so the main thread never waits for one);
+//     runtime reads the arguments first, so the main thread never waits for one); a body whose
+//     answer is large (the ledger's list) may answer it as JSON text it wrote itself;
 //   - main: the body runs at once on the calling (main) thread and answers through the reply,
 //     possibly later (a dialog).
 
@@ -38,6 +39,8 @@ namespace zo::pipeline {
 
 // A task's body with its arguments read: the result as JSON, or an error text. May block.
 using TaskBody = std::function<qvd::Result<qvd::Json>()>;
+// A task's body that writes its result itself (WrittenJson). May block.
+using WrittenTaskBody = std::function<qvd::Result<WrittenJson>()>;
 // A main-thread body with its arguments read: answers through the reply, now or later.
 using MainBody = std::function<void(const Reply& reply)>;
 
@@ -68,25 +71,29 @@ template <class Env>
 struct Command {
   using Environment = Env;
   using TaskPlan = std::function<qvd::Result<TaskBody>(CommandArgs& args, const Env& env)>;
+  using WrittenTaskPlan = std::function<qvd::Result<WrittenTaskBody>(CommandArgs& args, const Env& env)>;
   using MainPlan = std::function<qvd::Result<MainBody>(CommandArgs& args, const Env& env)>;
 
   Command(std::string_view name, std::vector<ArgSpec> args, TaskPlan plan, AnswerRule answer = AnswerRule::body_outcome)
       : spec{name, std::move(args), Runs::task, answer}, plan(std::move(plan)) {}
+  Command(std::string_view name, std::vector<ArgSpec> args, WrittenTaskPlan plan)
+      : spec{name, std::move(args), Runs::task, AnswerRule::body_outcome}, plan(std::move(plan)) {}
   Command(std::string_view name, std::vector<ArgSpec> args, MainPlan plan,
           RejectionForm rejections = RejectionForm::reasoned)
       : spec{name, std::move(args), Runs::main, AnswerRule::body_outcome, rejections}, plan(std::move(plan)) {}
 
   CommandSpec spec;
-  std::variant<TaskPlan, MainPlan> plan;
+  std::variant<TaskPlan, WrittenTaskPlan, MainPlan> plan;
 };
 
 // A command bound to its environment: what the dispatcher runs.
 struct Route {
   using TaskReader = std::function<qvd::Result<TaskBody>(CommandArgs& args)>;
+  using WrittenTaskReader = std::function<qvd::Result<WrittenTaskBody>(CommandArgs& args)>;
   using MainReader = std::function<qvd::Result<MainBody>(CommandArgs& args)>;
 
   const CommandSpec* spec;  // in its subsystem's table, which lives as long as the process
-  std::variant<TaskReader, MainReader> read;
+  std::variant<TaskReader, WrittenTaskReader, MainReader> read;
 };
 
 // Binds every command of `table` to `env`; a table without an environment (null) is not routed.
@@ -97,8 +104,7 @@ void add_routes(std::vector<Route>& routes, const std::vector<Command<Env>>& tab
     std::visit(
         [&](const auto& plan) {
           using Plan = std::decay_t<decltype(plan)>;
-          using Reader = std::conditional_t<std::is_same_v<Plan, typename Command<Env>::TaskPlan>, Route::TaskReader,
-                                            Route::MainReader>;
+          using Reader = std::function<std::invoke_result_t<const Plan&, CommandArgs&, const Env&>(CommandArgs&)>;
           routes.push_back(Route{&command.spec, Reader([plan, env](CommandArgs& args) { return plan(args, *env); })});
         },
         command.plan);

@@ -28,6 +28,10 @@ void Reply::ok(nlohmann::ordered_json value) const {
   state_->answer(ReplyOutcome{.ok = true, .value = std::move(value), .error = {}});
 }
 
+void Reply::ok_written(WrittenJson value) const {
+  state_->answer(ReplyOutcome{.ok = true, .value = {}, .error = {}, .written = std::move(value.text)});
+}
+
 void Reply::error(std::string text) const {
   state_->answer(ReplyOutcome{.ok = false, .value = {}, .error = std::move(text)});
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,15 +12,24 @@
 
 namespace zo::pipeline {
 
-struct ReplyOutcome {
-  bool ok = false;
-  nlohmann::ordered_json value;  // the result when ok
-  std::string error;             // the error text otherwise
+// A result as compact JSON text, exactly as the JSON writer writes the value. A list of 10,000
+// records built as a value costs more to build, check and write than to read from the disk;
+// written straight from the records, it is written once.
+struct WrittenJson {
+  std::string text;
 };
 
-// Answers one command. Copies share one answer: the first ok() or error() of any copy is sent
-// and every later call is ignored. Safe to use and to drop from any thread; when the last copy
-// is dropped unanswered, the page gets kUnansweredCommandText, so no call waits forever.
+struct ReplyOutcome {
+  bool ok = false;
+  nlohmann::ordered_json value;        // the result when ok
+  std::string error;                   // the error text otherwise
+  std::optional<std::string> written;  // the result instead of `value`, when it came written
+};
+
+// Answers one command. Copies share one answer: the first ok(), ok_written() or error() of any
+// copy is sent and every later call is ignored. Safe to use and to drop from any thread; when
+// the last copy is dropped unanswered, the page gets kUnansweredCommandText, so no call waits
+// forever.
 class Reply {
  public:
   using Deliver = std::function<void(ReplyOutcome)>;
@@ -28,6 +38,7 @@ class Reply {
   explicit Reply(Deliver deliver);
 
   void ok(nlohmann::ordered_json value) const;
+  void ok_written(WrittenJson value) const;
   void error(std::string text) const;
 
  private:

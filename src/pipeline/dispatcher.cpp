@@ -1,6 +1,7 @@
 #include "pipeline/dispatcher.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,16 @@ namespace {
 std::string not_found_text(std::string_view name) {
   if (is_shell_service(name)) return fmt::format("shell service `{}` is not available", qvd::quoted_prefix(name));
   return fmt::format("Command {} not found", qvd::quoted_prefix(name));
+}
+
+// Runs a task's body, its arguments read, on the blocking pool; answers by the command's rule.
+template <class Body>
+void run_body(AsyncRuntime& runtime, AnswerRule rule, qvd::Result<Body> body, const Reply& reply) {
+  if (!body) return reply.error(body.error());
+  using Result = std::invoke_result_t<Body&>;
+  runtime.run_blocking<Result>(std::move(*body), [rule, reply](JobOutcome<Result> outcome) {
+    answer_task(rule, std::move(outcome), reply);
+  });
 }
 
 }  // namespace
@@ -48,12 +59,10 @@ void CommandDispatcher::run_at_once(const Route& route, const Route::MainReader&
 void CommandDispatcher::start_task(const Route& route, qvd::Json args, Reply reply) const {
   runtime_.spawn([&runtime = runtime_, routes = routes_, &route, args = std::move(args), reply]() mutable {
     CommandArgs command_args(route.spec->name, std::move(args), route.spec->rejections);
-    qvd::Result<TaskBody> body = std::get<Route::TaskReader>(route.read)(command_args);
-    if (!body) return reply.error(body.error());
-    runtime.run_blocking<qvd::Result<qvd::Json>>(
-        std::move(*body), [rule = route.spec->answer, reply](JobOutcome<qvd::Result<qvd::Json>> outcome) {
-          answer_task(rule, std::move(outcome), reply);
-        });
+    if (const auto* read = std::get_if<Route::TaskReader>(&route.read)) {
+      return run_body(runtime, route.spec->answer, (*read)(command_args), reply);
+    }
+    run_body(runtime, route.spec->answer, std::get<Route::WrittenTaskReader>(route.read)(command_args), reply);
   });
 }
 

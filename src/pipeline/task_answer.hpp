@@ -19,5 +19,7 @@ inline constexpr std::string_view kUninstallFailedLeadIn = "アンインスト�
 // did not complete the lead-in of its rule with the description; always null for the cancel
 // requests.
 void answer_task(AnswerRule rule, JobOutcome<qvd::Result<qvd::Json>> outcome, const Reply& reply);
+// The same for a result the body wrote itself, which is passed on as written.
+void answer_task(AnswerRule rule, JobOutcome<qvd::Result<WrittenJson>> outcome, const Reply& reply);
 
 }  // namespace zo::pipeline

@@ -35,6 +35,17 @@ qvd::Result<CommandMessage> take_command(Json& message) {
   return CommandMessage{std::move(name->get_ref<std::string&>()), no_args ? Json::object() : std::move(*args)};
 }
 
+// A written result is megabytes long: copied once, into room made for the whole.
+std::string written_envelope(std::string_view value) {
+  constexpr std::string_view kHead = R"({"ok":true,"value":)";
+  std::string text;
+  text.reserve(kHead.size() + value.size() + 1);
+  text += kHead;
+  text += value;
+  text += '}';
+  return text;
+}
+
 }  // namespace
 
 qvd::Failure refuse_message(MessageFault fault) {
@@ -65,15 +76,14 @@ qvd::Result<CommandMessage> parse_command_message(std::string_view json_text) {
   return command;
 }
 
+// The envelope's frame is written by hand around the value's text, exactly as the writer would
+// write the whole: a value of 10,000 records is not copied into an envelope only to be written,
+// and a result that came written is not written again.
 std::string reply_envelope_text(const pipeline::ReplyOutcome& outcome) {
-  nlohmann::ordered_json envelope = nlohmann::ordered_json::object();
-  envelope["ok"] = outcome.ok;
-  if (outcome.ok) {
-    envelope["value"] = outcome.value;
-  } else {
-    envelope["error"] = outcome.error;
-  }
-  return envelope.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  constexpr auto kReplace = Json::error_handler_t::replace;
+  if (outcome.ok && outcome.written) return written_envelope(*outcome.written);
+  if (outcome.ok) return R"({"ok":true,"value":)" + outcome.value.dump(-1, ' ', false, kReplace) + '}';
+  return R"({"ok":false,"error":)" + Json(outcome.error).dump(-1, ' ', false, kReplace) + '}';
 }
 
 }  // namespace zo::platform

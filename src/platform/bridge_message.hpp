@@ -55,7 +55,8 @@ struct CommandMessage {
 // the text itself belongs to the caller, who wipes it.
 qvd::Result<CommandMessage> parse_command_message(std::string_view json_text);
 
-// The reply's JSON text. Text that is not valid UTF-8 is replaced, never thrown on.
+// The reply's JSON text. Text that is not valid UTF-8 is replaced, never thrown on; a result
+// that came written (pipeline::WrittenJson) is taken as it is.
 std::string reply_envelope_text(const pipeline::ReplyOutcome& outcome);
 
 }  // namespace zo::platform

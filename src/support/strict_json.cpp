@@ -356,14 +356,22 @@ std::string expected_unsigned(std::uint64_t max) {
   return fmt::format("an integer from 0 to {}", max);
 }
 
-}  // namespace
-
-std::string describe_at(std::string_view text, std::size_t offset, std::string_view description) {
+ParseFault fault_at(std::string_view text, std::size_t offset, std::string_view description) {
   const std::string_view before = text.substr(0, std::min(offset, text.size()));
   const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
   const std::size_t last_break = before.rfind('\n');
   const std::size_t column = last_break == std::string_view::npos ? before.size() : before.size() - last_break - 1;
-  return fmt::format("{} at line {} column {}", description, line, column);
+  return ParseFault{std::string(description), line, column};
+}
+
+std::string described(const ParseFault& fault) {
+  return fmt::format("{} at line {} column {}", fault.description, fault.line, fault.column);
+}
+
+}  // namespace
+
+std::string describe_at(std::string_view text, std::size_t offset, std::string_view description) {
+  return described(fault_at(text, offset, description));
 }
 
 template <class JsonType>
@@ -393,17 +401,24 @@ std::string_view kind_name(const JsonType& value) {
 }
 
 template <class JsonType>
-qvd::Result<Document<JsonType>> Document<JsonType>::parse(std::string_view text, std::size_t max_depth) {
-  if (text.starts_with(kByteOrderMark)) return qvd::fail(describe_at(text, 1, "unexpected byte-order mark"));
+std::variant<Document<JsonType>, ParseFault> Document<JsonType>::read(std::string_view text, std::size_t max_depth) {
+  if (text.starts_with(kByteOrderMark)) return fault_at(text, 1, "unexpected byte-order mark");
   max_depth = std::min(max_depth, kMaxDepth);
   DomBuilder<JsonType> builder(max_depth);
   if (!JsonType::sax_parse(text.begin(), text.end(), &builder)) {
-    if (builder.too_deep()) {
-      return qvd::fail(describe_at(text, locate_too_deep(text, max_depth), "recursion limit exceeded"));
-    }
-    return qvd::fail(describe_at(text, builder.failure_offset(), builder.failure_reason()));
+    if (builder.too_deep()) return fault_at(text, locate_too_deep(text, max_depth), "recursion limit exceeded");
+    return fault_at(text, builder.failure_offset(), builder.failure_reason());
   }
   return Document(text, builder.take_root(), builder.take_repeated());
+}
+
+template <class JsonType>
+qvd::Result<Document<JsonType>> Document<JsonType>::parse(std::string_view text, std::size_t max_depth) {
+  auto read_text = read(text, max_depth);
+  if (auto* fault = std::get_if<ParseFault>(&read_text)) {
+    return qvd::fail(described(*fault));
+  }
+  return std::get<Document>(std::move(read_text));
 }
 
 template <class JsonType>

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -51,6 +52,13 @@ struct RepeatedMember {
 // bytes read when the problem showed).
 std::string describe_at(std::string_view text, std::size_t offset, std::string_view description);
 
+// Why and where a text was refused, for a reader that writes the place in a form of its own.
+struct ParseFault {
+  std::string description;
+  std::size_t line = 0;    // from 1
+  std::size_t column = 0;  // in bytes, as describe_at counts them
+};
+
 // "null", "boolean", "integer", "floating-point number", "string", "array" or "object".
 template <class JsonType>
 std::string_view kind_name(const JsonType& value);
@@ -64,6 +72,8 @@ class Document {
  public:
   // The view is kept for placing failures: `text` must outlive the document.
   static qvd::Result<Document> parse(std::string_view text, std::size_t max_depth = kMaxDepth);
+  // The same, with the refusal as its parts.
+  static std::variant<Document, ParseFault> read(std::string_view text, std::size_t max_depth = kMaxDepth);
   // A value that came already parsed (a command's argument), read by the same records: there is
   // no text to place a failure in, so failures are the bare descriptions, and no repeated
   // member can be seen any more.

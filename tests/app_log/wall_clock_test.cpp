@@ -1,39 +1,17 @@
 // The real clock writes local time: the time zone's offset shows in the calendar fields.
 
 #include <array>
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app_log/time_zone.hpp"
 #include "app_log/wall_clock.hpp"
 
 namespace zo::app_log {
 namespace {
 
 using namespace std::chrono_literals;
-
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* current = std::getenv("TZ")) previous_ = current;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~TimeZone() {
-    if (previous_) {
-      ::setenv("TZ", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
 
 TEST(LocalWallClockTest, ReadsTheCalendarInTheLocalTimeZone) {
   const struct {
@@ -47,7 +25,7 @@ TEST(LocalWallClockTest, ReadsTheCalendarInTheLocalTimeZone) {
   const auto moment = std::chrono::sys_days{std::chrono::year{2024} / 12 / 31} + 23h + 30min + 5s;
   const auto clock = local_wall_clock();
   for (const auto& c : cases) {
-    const TimeZone zone(c.zone);
+    const zo::testing::ScopedTimeZone zone(c.zone);
     const CalendarTime at = clock->calendar(moment);
     EXPECT_EQ((std::array{at.year, at.month, at.day, at.hour, at.minute, at.second}),
               (std::array{c.expected.year, c.expected.month, c.expected.day, c.expected.hour, c.expected.minute,

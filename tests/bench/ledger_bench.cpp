@@ -1,25 +1,39 @@
-// The key ledger's costs on a ledger of 10,000 records (about 9 MB of keys.json, each record
-// with tags, a memo and five custom fields), in a folder on the disk: loading it, listing it
-// as get_registered_keys answers it, one edit and one delete (each a read, a change and a write
-// of the whole file, flushed to the disk), beside the floor of a bare nlohmann parse and write
-// of the same file; and a password backup of the ledger, exported and imported (merged into the
-// same ledger), beside the key derivation alone, which both include. After the runs, the figures
-// are printed once more in milliseconds, the backups' also without the key derivation.
+// The key ledger's costs on a ledger of 10,000 records (about 10 MB of keys.json, each record
+// with tags, a memo and five custom fields), in a folder on the disk: loading it, and listing
+// it, one edit and one delete as the page meets them (the command's arguments read, its body
+// run, its answer written as the message the window hands to the page; an edit and a delete
+// are each a read, a change and a write of the whole file, flushed to the disk), and the CSV
+// export (the load, the text and the file written and flushed), beside the floor of a bare
+// nlohmann parse and write of the same file; and a password backup of the ledger, exported and
+// imported (merged into the same ledger), beside the key derivation alone, which both include.
+// After the runs, the figures are printed once more in milliseconds, the backups' also without
+// the key derivation.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "bench/millisecond_reporter.hpp"
+#include "device/client.hpp"
 #include "ledger/backup_cipher.hpp"
 #include "ledger/backup_export.hpp"
 #include "ledger/backup_import.hpp"
+#include "ledger/commands/export_csv.hpp"
 #include "ledger/key_store_reader.hpp"
 #include "ledger/key_store_writer.hpp"
+#include "ledger/ledger_commands.hpp"
 #include "ledger/ledger_files.hpp"
+#include "pipeline/task_answer.hpp"
+#include "platform/bridge_message.hpp"
+#include "qvd/clock.hpp"
 
 namespace {
 
@@ -51,6 +65,18 @@ RegisteredKeyRecord realistic_record(int index) {
   };
 }
 
+// The template of the five custom fields the records hold, one of them archived.
+LedgerTemplate realistic_template() {
+  return LedgerTemplate{
+      .version = 1,
+      .updated_at = std::nullopt,
+      .fields = {CustomFieldDef{.id = "0f3e-department", .label = "Department"},
+                 CustomFieldDef{.id = "1a2b-asset-number", .label = "Asset", .field_type = CustomFieldType::number},
+                 CustomFieldDef{.id = "2c3d-delivered", .label = "Delivered", .field_type = CustomFieldType::date},
+                 CustomFieldDef{.id = "3d4e-site", .label = "Site", .archived = true},
+                 CustomFieldDef{.id = "4e5f-spare", .label = "Spare", .field_type = CustomFieldType::checkbox}}};
+}
+
 struct Ledger {
   Ledger() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ledger_bench_XXXXXX").string();
@@ -59,6 +85,7 @@ struct Ledger {
     for (int index = 0; index < kRecords; ++index) records.push_back(realistic_record(index));
     text = *write_key_store_json(KeyStoreFile{1, records});
     restore();
+    if (!write_ledger_template(data_folder, realistic_template()).ok()) std::abort();
   }
   ~Ledger() { std::filesystem::remove_all(root); }
   void restore() const {
@@ -111,14 +138,39 @@ void BM_Load(benchmark::State& state) {
   report_size(state);
 }
 
-// What get_registered_keys does: the load, and the records as the answer's JSON text.
+// The message the page receives for the ledger command `name`: what the window's bridge
+// hands over once the task has answered. No device request is made.
+std::string page_message(std::string_view name, qvd::Json args) {
+  static zo::device::DeviceClient client(
+      [](qvd::ServiceRequest, qvd::EventSink) -> qvd::ServiceAnswer { std::abort(); }, qvd::system_clock());
+  const LedgerCommandEnv env{client, ledger().data_folder};
+  const auto& table = ledger_commands();
+  const auto command =
+      std::find_if(table.begin(), table.end(), [&](const LedgerCommand& entry) { return entry.spec.name == name; });
+  zo::pipeline::CommandArgs command_args(name, std::move(args));
+  std::string message;
+  const zo::pipeline::Reply reply(
+      [&message](zo::pipeline::ReplyOutcome outcome) { message = zo::platform::reply_envelope_text(outcome); });
+  const auto run = [&](const auto& plan) {
+    if constexpr (!std::is_same_v<std::decay_t<decltype(plan)>, LedgerCommand::MainPlan>) {
+      auto body = plan(command_args, env);
+      if (!body) std::abort();
+      zo::pipeline::answer_task(command->spec.answer, zo::JobOutcome{std::optional((*body)()), {}}, reply);
+    }
+  };
+  std::visit(run, command->plan);
+  return message;
+}
+
+void expect_success(benchmark::State& state, const std::string& message) {
+  if (!message.starts_with(R"({"ok":true,)")) state.SkipWithError(message.substr(0, 200).c_str());
+}
+
 void BM_List(benchmark::State& state) {
   for (auto _ : state) {
-    auto keys = load_key_store(ledger().data_folder);
-    if (!keys) state.SkipWithError(keys.error().c_str());
-    qvd::Json answer = qvd::Json::array();
-    for (const RegisteredKeyRecord& key : *keys) answer.push_back(to_json(key));
-    benchmark::DoNotOptimize(answer.dump());
+    const std::string message = page_message("get_registered_keys", qvd::Json::object());
+    expect_success(state, message);
+    benchmark::DoNotOptimize(message);
   }
   report_size(state);
 }
@@ -133,18 +185,17 @@ void BM_Save(benchmark::State& state) {
   report_size(state);
 }
 
-// An edit of one record in the middle of the ledger, as update_key_memo makes it.
+// An edit of one record in the middle of the ledger, as the record form sends it.
 void BM_EditOne(benchmark::State& state) {
-  const std::string id = ledger().records[kRecords / 2].id;
+  const RegisteredKeyRecord& record = ledger().records[kRecords / 2];
   int edit = 0;
   for (auto _ : state) {
-    const LedgerFiles files(ledger().data_folder);
-    auto keys = files.load_key_store();
-    if (!keys) state.SkipWithError(keys.error().c_str());
-    for (RegisteredKeyRecord& key : *keys) {
-      if (key.id == id) key.memo = "edit " + std::to_string(++edit);
-    }
-    if (auto saved = files.save_key_store(*keys); !saved) state.SkipWithError(saved.error().c_str());
+    const std::string message = page_message("update_key_memo", {{"id", record.id},
+                                                                 {"nickname", record.nickname},
+                                                                 {"colorTag", record.color_tag},
+                                                                 {"memo", "edit " + std::to_string(++edit)},
+                                                                 {"tags", record.tags}});
+    expect_success(state, message);
   }
   report_size(state);
 }
@@ -155,13 +206,32 @@ void BM_DeleteOne(benchmark::State& state) {
     state.PauseTiming();
     ledger().restore();
     state.ResumeTiming();
-    const LedgerFiles files(ledger().data_folder);
-    auto keys = files.load_key_store();
-    if (!keys) state.SkipWithError(keys.error().c_str());
-    std::erase_if(*keys, [&](const RegisteredKeyRecord& key) { return key.id == id; });
-    if (auto saved = files.save_key_store(*keys); !saved) state.SkipWithError(saved.error().c_str());
+    const std::string message = page_message("delete_registered_key", {{"id", id}});
+    if (message != R"({"ok":true,"value":true})") state.SkipWithError(message.substr(0, 200).c_str());
   }
   ledger().restore();
+  report_size(state);
+}
+
+// The ledger as the export's text, from records already loaded.
+void BM_CsvText(benchmark::State& state) {
+  const CsvLabels labels{"Yes", "No", " (removed)"};
+  const std::vector<std::string> headers(kCsvFixedColumns, "Header");
+  const LedgerTemplate fields = realistic_template();
+  for (auto _ : state) benchmark::DoNotOptimize(ledger_csv_text(ledger().records, fields, headers, labels));
+  report_size(state);
+}
+
+// What export_ledger_csv does: the load of both files, the text, the file written and flushed.
+void BM_ExportCsv(benchmark::State& state) {
+  zo::platform::UserFileGrants grants;
+  const CsvExport request{(ledger().root / "ledger.csv").string(), std::vector<std::string>(kCsvFixedColumns, "Header"),
+                          CsvLabels{"Yes", "No", " (removed)"}};
+  grants.allow_writing(request.file_path);
+  for (auto _ : state) {
+    auto written = export_ledger_csv_blocking(ledger().data_folder, grants, request);
+    if (!written) state.SkipWithError(written.error().c_str());
+  }
   report_size(state);
 }
 
@@ -203,12 +273,14 @@ BENCHMARK(BM_List)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupKeyDerivation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupExportPassword)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupImportPassword)->Unit(benchmark::kMillisecond);
 
 void print_summary(const MillisecondReporter& reporter) {
-  std::printf("\nkeys.json of %d records, %.2f MB (goal: load, list, edit, delete each at most 100 ms):\n", kRecords,
+  std::printf("\nkeys.json of %d records, %.2f MB (goal: load, list, edit, delete, CSV export each at most 100 ms):\n", kRecords,
               static_cast<double>(ledger().text.size()) / 1e6);
   for (const auto& [name, milliseconds] : reporter.milliseconds()) {
     std::printf("  %-24s %7.1f ms\n", name.c_str(), milliseconds);

@@ -185,13 +185,14 @@ TEST(RegisterKeyAnchor, ATouchThatNeverComesIsTheTouchTimeOut) {
 }
 
 // A key that takes two ids per list and holds `held`; its getAssertion and makeCredential
-// answer as HeldCredentials says.
+// answer as HeldCredentials says. Its getInfo reports `reported` as its limit.
 struct KeyTakingTwoPerList {
   ServiceOverSoftKeys env;
-  softkey::SoftKey& key = env.plug(kPath, fido_test::listing_at_most(2, KeyConfig::ctap21().with_pin("1234")));
+  softkey::SoftKey& key;
   std::shared_ptr<fido_test::HeldCredentials> credentials = std::make_shared<fido_test::HeldCredentials>();
 
-  explicit KeyTakingTwoPerList(std::vector<ByteString> held) {
+  explicit KeyTakingTwoPerList(std::vector<ByteString> held, std::optional<std::uint64_t> reported = 2)
+      : key(env.plug(kPath, fido_test::listing_at_most(reported, KeyConfig::ctap21().with_pin("1234")))) {
     credentials->held = std::move(held);
     credentials->max_count = 2;
     auto shared = credentials;
@@ -221,35 +222,63 @@ TEST(RegisterKeyAnchor, ALongerListThanTheKeyTakesIsProbedInBatchesBeforeTheOneT
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), kAlreadyRegistered);
 
-  // The request as it stands, refused; getInfo; five silent probes; the batch that holds the key's.
+  // The PIN token; getInfo; five silent probes; the batch that holds the key's, authenticated.
   EXPECT_EQ(fido_test::commands_received(key_side.key),
-            (std::vector<std::uint8_t>{0x06, 0x06, 0x01, 0x04, 0x02, 0x02, 0x02, 0x02, 0x02, 0x01}));
-  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{known, {known[8]}}));
+            (std::vector<std::uint8_t>{0x06, 0x06, 0x04, 0x02, 0x02, 0x02, 0x02, 0x02, 0x01}));
+  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{{known[8]}}));
   for (const auto& [list, asked_presence] : key_side.credentials->lists()) EXPECT_FALSE(asked_presence);
-
-  // Both requests authenticated with the one token, each under its own challenge.
-  std::vector<ByteString> hashes;
-  for (const auto& request : key_side.key.ctap_log()) {
-    if (request.command != 0x01) continue;
-    EXPECT_NE(request.decoded()->find(8), nullptr);
-    hashes.push_back(*request.decoded()->find(1)->as_bytes());
-  }
-  ASSERT_EQ(hashes.size(), 2u);
-  EXPECT_NE(hashes[0], hashes[1]);
+  EXPECT_NE(key_side.key.ctap_log().back().decoded()->find(8), nullptr);
 }
 
 TEST(RegisterKeyAnchor, InBatchesAKeyHoldingNoneOfTheIdsGetsItsAnchor) {
   KeyTakingTwoPerList key_side({});
   auto answer = key_side.env.run(request_in(Mode::TouchOnly, fido_test::ids(5)));
   ASSERT_TRUE(answer.ok()) << answer.error();
-  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{fido_test::ids(5), {}}));
+  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{{}}));
   EXPECT_EQ(key_side.credentials->requests.size(), 3u);
 }
 
-TEST(RegisterKeyAnchor, WithinTheKeysLimitsSendsOnlyTheRequest) {
-  KeyTakingTwoPerList key_side({});
-  ASSERT_TRUE(key_side.env.run(request_in(Mode::TouchOnly, fido_test::ids(2))).ok());
-  EXPECT_EQ(fido_test::commands_received(key_side.key), (std::vector<std::uint8_t>{0x01}));
+// A key that refuses a list its getInfo allowed is asked one id at a time, under a fresh
+// challenge.
+TEST(RegisterKeyAnchor, AKeyRefusingAListItsLimitsAllowIsProbedOneIdAtATime) {
+  const auto known = fido_test::ids(3);
+  KeyTakingTwoPerList key_side({known[2]}, std::nullopt);
+  auto answer = key_side.env.run(request_in(Mode::TouchOnly, known));
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), kAlreadyRegistered);
+  EXPECT_EQ(fido_test::commands_received(key_side.key),
+            (std::vector<std::uint8_t>{0x04, 0x01, 0x02, 0x02, 0x02, 0x01}));
+  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{known, {known[2]}}));
+  std::vector<ByteString> hashes;
+  for (const auto& request : key_side.key.ctap_log()) {
+    if (request.command == 0x01) hashes.push_back(*request.decoded()->find(1)->as_bytes());
+  }
+  ASSERT_EQ(hashes.size(), 2u);
+  EXPECT_NE(hashes[0], hashes[1]);
 }
+
+struct WholeListCase {
+  const char* name;
+  int ids;
+  std::vector<std::uint8_t> commands;
+};
+
+void PrintTo(const WholeListCase& c, std::ostream* out) { *out << c.name; }
+
+class RegisterKeyAnchorWithinLimits : public ::testing::TestWithParam<WholeListCase> {};
+
+// A list that cannot be cut goes as it is; a longer one is measured against getInfo first.
+TEST_P(RegisterKeyAnchorWithinLimits, SendsTheWholeListInOneRequest) {
+  const WholeListCase& c = GetParam();
+  KeyTakingTwoPerList key_side({});
+  ASSERT_TRUE(key_side.env.run(request_in(Mode::TouchOnly, fido_test::ids(c.ids))).ok());
+  EXPECT_EQ(fido_test::commands_received(key_side.key), c.commands);
+  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{fido_test::ids(c.ids)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, RegisterKeyAnchorWithinLimits,
+                         ::testing::Values(WholeListCase{"Empty", 0, {0x01}}, WholeListCase{"OneId", 1, {0x01}},
+                                           WholeListCase{"AtTheLimit", 2, {0x04, 0x01}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The ledger's FIDO2 anchors end to end on software keys that make and check credentials
 // themselves: registration in each mode, identification, a key already registered, long lists
-// on a key that takes two ids per list, and a key that leaves the credential out.
+// on a key that takes two ids per list (refusing longer ones or ignoring the rest), and a key
+// that leaves the credential out.
 
 #include <gtest/gtest.h>
 
@@ -127,8 +128,17 @@ struct NineIds {
   }
 };
 
-TEST(AnchorOnSoftKey, IdentificationFindsTheNinthOfNineWithOneTouchOnAKeyThatTakesTwoPerList) {
-  NineIds nine(fido_test::listing_at_most(2, KeyConfig::ctap21()));
+KeyConfig taking_two_per_list(KeyConfig config, bool ignoring_the_rest) {
+  config.ignores_ids_past_list_limit = ignoring_the_rest;
+  return fido_test::listing_at_most(2, std::move(config));
+}
+
+// Whether the key refuses a longer list or silently ignores the ids past its limit, its own
+// anchor in ninth place is found: the lists are cut by the limit its getInfo reports.
+class NinthOfNine : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NinthOfNine, IsIdentifiedWithOneTouch) {
+  NineIds nine(taking_two_per_list(KeyConfig::ctap21(), GetParam()));
   nine.key.touch();
   auto answer = nine.env.run(qvd::IdentifyKey{.credential_ids = nine.ids});
   ASSERT_TRUE(answer.ok()) << answer.error();
@@ -136,18 +146,21 @@ TEST(AnchorOnSoftKey, IdentificationFindsTheNinthOfNineWithOneTouchOnAKeyThatTak
   EXPECT_EQ(assertion_presence(nine.key), (std::vector<bool>{false, false, false, false, false, true}));
 }
 
-TEST(AnchorOnSoftKey, RegistrationFindsTheNinthOfNineOnAKeyThatTakesTwoPerList) {
-  NineIds nine(fido_test::listing_at_most(2, KeyConfig::ctap20().with_pin("1234")));
+TEST_P(NinthOfNine, IsRecognisedWhenRegisteringAgain) {
+  NineIds nine(taking_two_per_list(KeyConfig::ctap20().with_pin("1234"), GetParam()));
   nine.key.touch();
   auto answer = nine.env.run(qvd::RegisterKeyAnchor{.known_credential_ids = nine.ids, .pin = SecretText("1234")});
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), kAlreadyRegistered);
-  // The request as it stands, refused for its list; getInfo; five silent probes; the batch that
-  // holds the key's own, refused after the touch.
+  // The PIN token; getInfo; five silent probes; the batch that holds the key's own, refused after
+  // the touch.
   EXPECT_EQ(fido_test::commands_received(nine.key),
-            (std::vector<std::uint8_t>{0x06, 0x06, 0x01, 0x04, 0x02, 0x02, 0x02, 0x02, 0x02, 0x01}));
+            (std::vector<std::uint8_t>{0x06, 0x06, 0x04, 0x02, 0x02, 0x02, 0x02, 0x02, 0x01}));
   EXPECT_EQ(assertion_presence(nine.key), (std::vector<bool>(5, false)));
 }
+
+INSTANTIATE_TEST_SUITE_P(OnAKeyThatTakesTwoPerList, NinthOfNine, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "IgnoringTheRest" : "RefusingLongerLists"; });
 
 TEST(AnchorOnSoftKey, AKeyThatLeavesTheCredentialOutIsIdentifiedByTheIdSent) {
   KeyConfig config = KeyConfig::ctap21();

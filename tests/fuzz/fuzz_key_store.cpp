@@ -1,6 +1,7 @@
 // Fuzzes the readers of keys.json. The quick reader must agree with the strict one wherever it
 // answers; the strict reader places every failure; and every ledger that reads writes and reads
-// back as the same records, its text then written again byte for byte.
+// back as the same records, its text then written again byte for byte; its records listed as
+// get_registered_keys answers them are the JSON writer's text of their values.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,13 @@ void check_round_trip(const KeyStoreFile& file) {
   FUZZ_CHECK(written_again.ok() && *written_again == *written);
 }
 
+void check_list_answer(const KeyStoreFile& file) {
+  qvd::Json values = qvd::Json::array();
+  for (const auto& record : file.keys) values.push_back(zo::ledger::to_json(record));
+  const auto listed = zo::ledger::write_record_list_json(file.keys);
+  FUZZ_CHECK(listed.ok() && *listed == values.dump());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check_round_trip(*strict);
+  check_list_answer(*strict);
   return 0;
 }

@@ -106,6 +106,29 @@ TEST_F(KeysJson, IsWrittenByteForByte) {
   EXPECT_EQ(*write_key_store_json(KeyStoreFile{1, golden_records()}), kGoldenFile);
 }
 
+// get_registered_keys writes its answer straight from the records; the page must get the very
+// text the JSON writer gives for their values, whatever a record holds.
+TEST(RecordListAnswer, IsTheJsonWritersTextOfTheRecordsValues) {
+  const std::vector<RegisteredKeyRecord> kLists[] = {{}, golden_records(), {golden_records()[1]}};
+  for (const std::vector<RegisteredKeyRecord>& records : kLists) {
+    qvd::Json values = qvd::Json::array();
+    for (const RegisteredKeyRecord& record : records) values.push_back(to_json(record));
+    EXPECT_EQ(*write_record_list_json(records), values.dump());
+  }
+}
+
+TEST(RecordListAnswer, RefusesTextThatIsNotUtf8) {
+  RegisteredKeyRecord in_a_member = sample_record("1");
+  in_a_member.tags = {"ok", "\xC3"};
+  RegisteredKeyRecord in_a_field = sample_record("2");
+  in_a_field.custom_fields = {{"f", nlohmann::json::array({"\xFF"})}};
+  for (const RegisteredKeyRecord& record : {in_a_member, in_a_field}) {
+    const auto written = write_record_list_json({sample_record("0"), record});
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "invalid UTF-8 in a string");
+  }
+}
+
 TEST_F(KeysJson, LoadsBackToTheSameRecords) {
   ASSERT_TRUE(save_key_store(ledger.data_folder(), golden_records()).ok());
   auto loaded = load();

@@ -166,11 +166,35 @@ TEST(BridgeMessage, WrapsEveryAnswerInOneEnvelope) {
       {{.ok = true, .value = "Zevrin Ostrel", .error = {}}, R"({"ok":true,"value":"Zevrin Ostrel"})"},
       {{.ok = true, .value = Json{{"z", 1}, {"a", Json::array({true, 2.5})}}, .error = {}},
        R"({"ok":true,"value":{"z":1,"a":[true,2.5]}})"},
+      {{.ok = true, .value = {}, .error = {}, .written = R"([{"id":"a"}])"}, R"({"ok":true,"value":[{"id":"a"}]})"},
       {{.ok = false, .value = {}, .error = "PIN_INVALID: PINが正しくありません"},
        R"({"ok":false,"error":"PIN_INVALID: PINが正しくありません"})"},
   };
   for (const EnvelopeCase& c : kCases) {
     EXPECT_EQ(reply_envelope_text(c.outcome), c.text);
+  }
+}
+
+// The envelope's frame is written around the value's text; it must read as the JSON writer
+// writes the whole envelope, whatever the answer holds.
+TEST(BridgeMessage, WritesTheEnvelopeAsTheJsonWriterWritesItWhole) {
+  const ReplyOutcome kOutcomes[] = {
+      {.ok = true,
+       .value = Json::array({1e16, 2.5e-7, 12.0, -0.0, 12345678901234567, UINT64_MAX, INT64_MIN}),
+       .error = {}},
+      {.ok = true,
+       .value = {{"text", "quote \" backslash \\ slash / line\n tab\t \x01 \x7F 経理部 \xF0\x9F\x94\x91"}},
+       .error = {}},
+      {.ok = true,
+       .value = {{"empty", Json::object()}, {"list", Json::array()}, {"deep", {{"a", {{"b", {nullptr}}}}}}},
+       .error = {}},
+      {.ok = true, .value = Json::array({"not UTF-8 \xFF", Json{{"\xC3", false}}}), .error = {}},
+      {.ok = false, .value = {}, .error = "bad \xC3 \"quoted\"\n\x1F 経理部"},
+  };
+  for (const ReplyOutcome& outcome : kOutcomes) {
+    const Json whole =
+        outcome.ok ? Json{{"ok", true}, {"value", outcome.value}} : Json{{"ok", false}, {"error", outcome.error}};
+    EXPECT_EQ(reply_envelope_text(outcome), whole.dump(-1, ' ', false, Json::error_handler_t::replace));
   }
 }
 

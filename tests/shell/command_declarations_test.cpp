@@ -43,6 +43,7 @@ const std::map<std::string_view, Json> kAcceptedRecords = {
      {{"allowCredentials", Json::array()}, {"knownCredentials", Json::array()}, {"userVerification", "text"}}},
     {"struct PlaygroundPinCheckRequest", {{"operation", "text"}, {"userVerification", "text"}}},
     {"struct CtapCommandRequest", {{"commandType", "cbor"}, {"payloadHex", ""}}},
+    {"struct CsvLabels", {{"yes", "text"}, {"no", "text"}, {"archivedSuffix", "text"}}},
 };
 
 // A value the declaration accepts; optional arguments are left null (absent).

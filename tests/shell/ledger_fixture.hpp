@@ -87,11 +87,11 @@ class LedgerCommandTest : public LoggedTest {
     return caught.outcome();
   }
 
-  // The answer of a command that must succeed.
+  // The answer of a command that must succeed, read back when the command wrote it as text.
   qvd::Json answer(const std::string& name, qvd::Json args = qvd::Json::object()) {
     const auto outcome = invoke(name, std::move(args));
     EXPECT_TRUE(outcome.ok) << name << ": " << outcome.error;
-    return outcome.value;
+    return outcome.written ? qvd::Json::parse(*outcome.written) : outcome.value;
   }
 
   // The error text of a command that must fail.

@@ -326,6 +326,15 @@ TEST_F(AlreadyRegistered, ALedgerLongerThanTheKeyTakesInOneListIsStillRecognised
   EXPECT_EQ(stored().size(), 9u);
 }
 
+// Such a key would make a second anchor, were the whole ledger sent as its exclusion list.
+TEST_F(AlreadyRegistered, AKeyIgnoringTheIdsPastItsListLimitIsStillRecognised) {
+  KeyConfig config = listing_at_most(2, KeyConfig::ctap21().with_pin("1234"));
+  config.ignores_ids_past_list_limit = true;
+  const Json first = register_once(std::move(config), foreign_records(8));
+  EXPECT_EQ(registered_again(2)["id"], first["id"]);
+  EXPECT_EQ(stored().size(), 9u);
+}
+
 TEST_F(AlreadyRegistered, AnEditMadeWhileTheKeyIsAskedSurvives) {
   const Json first = register_once(KeyConfig::ctap21().with_pin("1234"), foreign_records(1));
   before_request("identifyKey", [&] {

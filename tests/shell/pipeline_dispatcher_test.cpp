@@ -11,7 +11,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "pipeline/not_implemented.hpp"
 #include "pipeline_scripted_device.hpp"
 #include "pipeline_support.hpp"
 #include "platform/user_file_grants.hpp"

@@ -1,5 +1,4 @@
-// Every one of the 54 commands reaches its body over a real device service on software keys,
-// and the commands of subsystems not in the build answer the not-implemented text.
+// Every one of the 54 commands reaches its body over a real device service on software keys.
 
 #include <map>
 #include <set>
@@ -7,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "mds/service.hpp"
-#include "pipeline/not_implemented.hpp"
 #include "pipeline_support.hpp"
 #include "softkey/fake_clock.hpp"
 #include "softkey/soft_hid_backend.hpp"
@@ -90,11 +88,6 @@ std::map<std::string, Json> valid_arguments(const std::filesystem::path& folder)
   };
 }
 
-// Ledger and backup, diagnostics and developer tools.
-const std::set<std::string> kCommandsOfUnbuiltSubsystems = {
-    "export_ledger_csv",
-    "dev_read_file_text", "dev_parse_jwt", "dev_encode_cbor", "dev_decode_cbor"};
-
 class RoutingTest : public LoggedTest {
  protected:
   softkey::FakeClock clock_;
@@ -125,7 +118,6 @@ TEST_F(RoutingTest, EveryCommandReachesItsBody) {
                   .desktop = {},
                   .data_folder = [this]() -> qvd::Result<std::filesystem::path> { return root_ / "data"; }});
 
-  std::vector<std::string> device_not_implemented;
   for (const std::string_view name_view : names) {
     const std::string name(name_view);
     ASSERT_TRUE(arguments.contains(name)) << name;
@@ -134,17 +126,9 @@ TEST_F(RoutingTest, EveryCommandReachesItsBody) {
     const auto outcome = caught.outcome();
     EXPECT_NE(outcome.error, "Command " + name + " not found");
     EXPECT_EQ(outcome.error.find("invalid args"), std::string::npos) << name << ": " << outcome.error;
-    if (kCommandsOfUnbuiltSubsystems.contains(name)) {
-      EXPECT_EQ(outcome.error, zo::pipeline::kNotImplementedText) << name;
-    } else if (outcome.error == zo::pipeline::kNotImplementedText) {
-      device_not_implemented.push_back(name);
-    }
   }
   EXPECT_EQ(quit_code.load(), 0);
   zo::mds::replace_process_mds_service(zo::mds::system_mds_tools());
-  std::string answered_by_the_device_service;
-  for (const std::string& name : device_not_implemented) answered_by_the_device_service += name + " ";
-  RecordProperty("device_kinds_not_implemented", answered_by_the_device_service);
 }
 
 TEST_F(RoutingTest, StatusOfAPluggedSoftwareKey) {

@@ -37,6 +37,7 @@ TEST_P(TaskAnswerTest, AnswersByTheRule) {
 }
 
 const Json kRecord = Json{{"b", 1}, {"a", "two"}};
+const Json kNonAscii = Json{{"名前", Json::array({"経理部 \xF0\x9F\x94\x91", "\x7F"})}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TaskAnswerTest,
@@ -54,8 +55,30 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"CancelDidNotComplete", AnswerRule::always_null, did_not_complete("boom"), true, Json(nullptr), ""},
         AnswerCase{"CancelWithValue", AnswerRule::always_null, completed(Json(true)), true, Json(nullptr), ""},
         AnswerCase{"UnwritableResult", AnswerRule::body_outcome, completed(Json("\xC3")), false, Json(),
-                   "[json.exception.type_error.316] incomplete UTF-8 string; last byte: 0xC3"}),
+                   "[json.exception.type_error.316] incomplete UTF-8 string; last byte: 0xC3"},
+        AnswerCase{"UnwritableMemberName", AnswerRule::body_outcome, completed(Json{{"ok", 1}, {"\xFF", 2}}), false,
+                   Json(), "[json.exception.type_error.316] invalid UTF-8 byte at index 0: 0xFF"},
+        AnswerCase{"UnwritableDeepSurrogate", AnswerRule::body_outcome,
+                   completed(Json::array({Json{{"a", Json::array({"x", "\xED\xA0\x80"})}}})), false, Json(),
+                   "[json.exception.type_error.316] invalid UTF-8 byte at index 1: 0xA0"},
+        AnswerCase{"NonAsciiResult", AnswerRule::body_outcome, completed(kNonAscii), true, kNonAscii, ""}),
     [](const auto& info) { return info.param.name; });
+
+// A result its body wrote goes on as written; what is not a result answers as for any task.
+TEST(WrittenTaskAnswer, PassesTheTextOnAsWritten) {
+  using Written = zo::JobOutcome<qvd::Result<zo::pipeline::WrittenJson>>;
+  CaughtReply written;
+  zo::pipeline::answer_task(AnswerRule::body_outcome, Written{zo::pipeline::WrittenJson{"[1,2]"}, {}}, written.reply());
+  EXPECT_TRUE(written.outcome().ok);
+  EXPECT_EQ(written.outcome().written, "[1,2]");
+  CaughtReply failed;
+  zo::pipeline::answer_task(AnswerRule::body_outcome, Written{qvd::fail("no ledger"), {}}, failed.reply());
+  EXPECT_FALSE(failed.outcome().ok);
+  EXPECT_EQ(failed.outcome().error, "no ledger");
+  CaughtReply unfinished;
+  zo::pipeline::answer_task(AnswerRule::body_outcome, Written{std::nullopt, "boom"}, unfinished.reply());
+  EXPECT_EQ(unfinished.outcome().error, "タスク実行エラー: boom");
+}
 
 }  // namespace
 }  // namespace pipeline_test

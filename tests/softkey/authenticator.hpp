@@ -57,6 +57,7 @@ struct Capabilities {
   bool hmac_secret = false;                    // extensions list hmac-secret
   std::optional<std::uint64_t> max_message_size;
   std::optional<std::uint64_t> max_credential_count_in_list;
+  bool ignores_ids_past_list_limit = false;  // rather than refusing a longer list (KeyConfig)
   std::optional<std::uint64_t> max_credential_id_length;
   std::set<std::uint8_t> bio_enrollment_commands;
 

@@ -1,5 +1,7 @@
 #include "softkey/credential_request_members.hpp"
 
+#include <span>
+
 #include "softkey/ctap_status.hpp"
 #include "softkey/request_cbor.hpp"
 
@@ -10,8 +12,12 @@ std::variant<std::vector<Bytes>, std::uint8_t> read_credential_list(const Capabi
   std::vector<Bytes> ids;
   if (list == nullptr) return ids;
   const auto& most = capabilities.max_credential_count_in_list;
-  if (most && list->size() > *most) return kCtap2ErrLimitExceeded;
-  for (const qvd::cbor::Value& descriptor : *list) {
+  std::size_t count = list->size();
+  if (most && count > *most) {
+    if (!capabilities.ignores_ids_past_list_limit) return kCtap2ErrLimitExceeded;
+    count = static_cast<std::size_t>(*most);
+  }
+  for (const qvd::cbor::Value& descriptor : std::span(*list).first(count)) {
     if (descriptor.as_map() == nullptr) return kCtap2ErrCborUnexpectedType;
     RequestMembers members(descriptor);
     const auto type = members.text("type");

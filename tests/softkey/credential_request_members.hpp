@@ -13,7 +13,8 @@
 namespace softkey {
 
 // The ids of a list of PublicKeyCredentialDescriptors, in order; none for an absent list. A list
-// longer than the key's maxCredentialCountInList is refused with CTAP2_ERR_LIMIT_EXCEEDED; a
+// longer than the key's maxCredentialCountInList is refused with CTAP2_ERR_LIMIT_EXCEEDED, or
+// read only up to that count on a key that ignores the rest; a
 // descriptor that is not a map, or whose "type" or "id" has another type, with
 // CTAP2_ERR_CBOR_UNEXPECTED_TYPE; one without "type" or "id" with CTAP2_ERR_MISSING_PARAMETER.
 // Descriptors of a type other than "public-key", and ids longer than the key's

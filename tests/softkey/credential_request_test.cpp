@@ -117,5 +117,35 @@ TEST(MalformedRequest, ThatIsNoMapOrNoCborIsRefused) {
   }
 }
 
+// A key that ignores the ids past its limit reads the first eight and takes the request as if
+// the rest were not there: its own credential in ninth place goes unseen.
+TEST(ListLimit, AKeyThatIgnoresTheIdsPastItSeesOnlyTheFirstOnes) {
+  FakeClock clock;
+  KeyConfig config = KeyConfig::ctap21();
+  config.ignores_ids_past_list_limit = true;
+  SoftKey key(config, clock);
+  host::CtapHost host(key);
+  const Bytes own = key.add_credential("example.com");
+  std::vector<Bytes> others(8, Bytes(16, 0x01));
+  std::vector<Bytes> own_eighth = others;
+  own_eighth[7] = own;
+  std::vector<Bytes> own_ninth = others;
+  own_ninth.push_back(own);
+  struct Placement {
+    std::vector<Bytes> list;
+    std::uint8_t make_credential;
+    std::uint8_t get_assertion;
+  };
+  for (const auto& [list, make_credential, get_assertion] :
+       {Placement{own_eighth, kCtap2ErrCredentialExcluded, kCtap2Ok},
+        Placement{own_ninth, kCtap2Ok, kCtap2ErrNoCredentials}}) {
+    key.touch();
+    EXPECT_EQ(host.send(kCtapMakeCredential, host::MakeCredentialRequest{.exclude = list}.cbor()).status,
+              make_credential);
+    key.touch();
+    EXPECT_EQ(host.send(kCtapGetAssertion, host::GetAssertionRequest{.allow = list}.cbor()).status, get_assertion);
+  }
+}
+
 }  // namespace
 }  // namespace softkey

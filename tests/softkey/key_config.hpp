@@ -143,6 +143,9 @@ struct KeyConfig {
   Attestation attestation = Attestation::Packed;
   // An assertion leaves out the credential when the allow list held exactly one id, as some keys do.
   bool omits_credential_of_single_allowed_id = false;
+  // An exclude or allow list longer than getInfo's maxCredentialCountInList is read up to that
+  // count and the rest ignored, as some keys do, instead of refused with CTAP2_ERR_LIMIT_EXCEEDED.
+  bool ignores_ids_past_list_limit = false;
 
   bool has_capability(std::uint8_t flag) const { return (capabilities & flag) != 0; }
   // The same key with `pin` set (and getInfo's clientPin option true).

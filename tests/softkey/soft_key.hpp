@@ -31,6 +31,8 @@
 //                                      (attestation_certificate.hpp), packed self, or none
 //   omits_credential_of_single_allowed_id   assertions leave the credential out when the allow
 //                                      list held one id, as some keys do
+//   ignores_ids_past_list_limit        exclude and allow lists longer than maxCredentialCountInList
+//                                      are read up to it, the rest ignored, as some keys do
 //   serial, product, vendor_id, ...    the HID identity the backends list
 //   getInfo members as starting state: options alwaysUv, uv (built-in UV; true: set up),
 //   authnrCfg, setMinPINLength, pinUvAuthToken, credMgmt / credentialMgmtPreview; members

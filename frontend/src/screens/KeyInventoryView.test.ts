@@ -91,18 +91,27 @@ describe('key inventory', () => {
     expect([shownIds().length, has('inventory-filter-clear')]).toEqual([3, false]);
   });
 
-  it('shows a closed card with badges and the memo first line, and an open one with its details', async () => {
+  it('shows a closed card with badges and the memo on one line, and an open one with its details', async () => {
     await show(ledger, {}, desk);
     expect(texts('record-u2f-badge')).toEqual(['U2F only']);
     expect([inCard('desk', 'record-active-badge').exists(), card('desk').attributes('data-expanded')]).toEqual([true, 'true']);
     await card('travel').find('[data-testid="record-title"]').trigger('click');
     expect(texts('record-memo-line')).toEqual([]);
     await inCard('desk', 'record-toggle').trigger('click');
-    expect(inCard('desk', 'record-memo-line').text()).toBe('— Cabinet 3');
+    expect(inCard('desk', 'record-memo-line').text()).toBe('— Cabinet 3\nsecond shelf');
     await inCard('token', 'record-toggle').trigger('click');
     expect(inCard('token', 'record-protocol').text()).toBe('Protocol: U2F (CTAP1)');
     expect(inCard('token', 'record-memo').text()).toBe('No memo');
     expect(inCard('travel', 'record-aaguid').text()).toBe('AAGUID: cb69481e-8ff7-4039-93ec-0a2729a154a8');
+  });
+
+  it.each([
+    ['a memo that starts with a line break', '\nsecond shelf'],
+    ['a memo longer than the card', 'Cabinet 3 '.repeat(40)],
+  ])('shows %s whole after the nickname of a closed card, cut by the card', async (_, memo) => {
+    await show([recordWith({ id: 'one', memo })]);
+    const memoLine = inCard('one', 'record-memo-line');
+    expect([memoLine.element.textContent, memoLine.classes('truncate')]).toEqual([`— ${memo}`, true]);
   });
 
   it('lists the active custom fields with "-" for a missing value, and the times', async () => {

@@ -17,6 +17,8 @@ namespace {
 
 using pipeline::CommandArgs;
 using pipeline::TaskBody;
+using pipeline::WrittenJson;
+using pipeline::WrittenTaskBody;
 namespace arg = pipeline::arg;
 
 constexpr std::string_view kRecordNotFound = "指定されたキーが見つかりません。";
@@ -63,13 +65,14 @@ qvd::Result<qvd::Json> update_key_memo_blocking(const DataFolder& data_folder, c
   return to_json(**changed);
 }
 
-qvd::Result<TaskBody> get_registered_keys(CommandArgs&, const LedgerCommandEnv& env) {
-  return TaskBody([&env]() -> qvd::Result<qvd::Json> {
+// The whole ledger is the largest answer of all, so it is written straight from the records.
+qvd::Result<WrittenTaskBody> get_registered_keys(CommandArgs&, const LedgerCommandEnv& env) {
+  return WrittenTaskBody([&env]() -> qvd::Result<WrittenJson> {
     auto records = app_log::log_operation_failure("Load key ledger", load_key_store(env.data_folder));
     if (!records) return records.failure();
-    qvd::Json list = qvd::Json::array();
-    for (const RegisteredKeyRecord& record : *records) list.push_back(to_json(record));
-    return list;
+    auto text = write_record_list_json(*records);
+    if (!text) return text.failure();
+    return WrittenJson{std::move(*text)};
   });
 }
 

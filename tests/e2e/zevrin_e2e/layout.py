@@ -56,9 +56,11 @@ for (const selector of regions) {
       const clipsY = style.overflowY !== 'visible';
       if (!clipsX && !clipsY) continue;
       const scrolls = ['auto', 'scroll'].includes(style.overflowX) || ['auto', 'scroll'].includes(style.overflowY);
+      // A box that ends its line with an ellipsis cuts on purpose, and says so on screen.
+      const endsWithEllipsis = style.textOverflow === 'ellipsis';
       const clip = ancestor.getBoundingClientRect();
       if (!scrolls && boxes.some((box) =>
-          (clipsX && (box.left < clip.left - tolerance || box.right > clip.right + tolerance)) ||
+          (clipsX && !endsWithEllipsis && (box.left < clip.left - tolerance || box.right > clip.right + tolerance)) ||
           (clipsY && (box.top < clip.top - tolerance || box.bottom > clip.bottom + tolerance)))) {
         cut = true;
       }

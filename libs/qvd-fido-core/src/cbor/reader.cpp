@@ -1,5 +1,6 @@
 #include "qvd/cbor/reader.hpp"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -113,9 +114,13 @@ class Reader {
  public:
   Reader(std::span<const std::uint8_t> input, const ReadOptions& options) : input_(input), options_(options) {}
 
+  // Why the last read failed, where no fault was recorded: a repeated or misplaced map key.
+  ReadFault fault() const { return fault_.value_or(ReadFault::malformed); }
+  std::size_t fault_offset() const { return fault_ ? fault_offset_ : position_; }
+
   Result<Value> read_whole_input() {
     auto value = read_item(0);
-    if (value.ok() && position_ != input_.size()) return error_at("trailing bytes", position_);
+    if (value.ok() && position_ != input_.size()) return malformed("trailing bytes", position_);
     return value;
   }
 
@@ -128,6 +133,22 @@ class Reader {
  private:
   std::size_t remaining() const { return input_.size() - position_; }
 
+  Failure recorded(ReadFault fault, std::size_t offset, Failure failure) {
+    fault_ = fault;
+    fault_offset_ = offset;
+    return failure;
+  }
+  Failure malformed(const std::string& what, std::size_t offset) {
+    return recorded(ReadFault::malformed, offset, error_at(what, offset));
+  }
+  Failure truncated(std::size_t offset) {
+    return recorded(ReadFault::truncated, offset, error_at("truncated input", offset));
+  }
+  // A declared length or count that the bytes left cannot hold; `detail` names both.
+  Failure truncated(std::size_t offset, const std::string& detail) {
+    return recorded(ReadFault::truncated, offset, truncated_at(offset, detail));
+  }
+
   bool consume_break() {
     if (position_ < input_.size() && input_[position_] == kBreak) {
       ++position_;
@@ -139,7 +160,7 @@ class Reader {
   Result<Head> read_head() {
     Head head;
     head.offset = position_;
-    if (remaining() == 0) return error_at("truncated input", position_);
+    if (remaining() == 0) return truncated(position_);
     const std::uint8_t initial = input_[position_];
     head.major = static_cast<std::uint8_t>(initial >> 5);
     head.info = initial & 0x1f;
@@ -149,15 +170,15 @@ class Reader {
       return head;
     }
     if (head.info >= 28 && head.info <= 30) {
-      return error_at("reserved additional information " + std::to_string(head.info), head.offset);
+      return malformed("reserved additional information " + std::to_string(head.info), head.offset);
     }
     if (head.info == 31) return read_indefinite_head(head);
     const std::size_t width = std::size_t{1} << (head.info - 24);
-    if (remaining() < 1 + width) return error_at("truncated input", head.offset);
+    if (remaining() < 1 + width) return truncated(head.offset);
     for (std::size_t i = 1; i <= width; ++i) head.argument = (head.argument << 8) | input_[position_ + i];
     position_ += 1 + width;
     if (options_.require_canonical && head.major != kSimple && head.argument < smallest_argument_for(head.info)) {
-      return error_at(std::string("non-canonical ") + argument_kind(head.major) + " encoding", head.offset);
+      return malformed(std::string("non-canonical ") + argument_kind(head.major) + " encoding", head.offset);
     }
     return head;
   }
@@ -168,20 +189,21 @@ class Reader {
       case kTextString:
       case kArray:
       case kMap:
-        if (options_.require_canonical) return error_at("indefinite length in canonical input", head.offset);
+        if (options_.require_canonical) return malformed("indefinite length in canonical input", head.offset);
         head.indefinite = true;
         ++position_;
         return head;
       case kSimple:
-        return error_at("unexpected break", head.offset);
+        return malformed("unexpected break", head.offset);
       default:
-        return error_at("indefinite length for major type " + std::to_string(head.major), head.offset);
+        return malformed("indefinite length for major type " + std::to_string(head.major), head.offset);
     }
   }
 
-  Result<void> check_depth(const Head& head, std::size_t depth) const {
+  Result<void> check_depth(const Head& head, std::size_t depth) {
     if (depth >= options_.max_depth) {
-      return error_at("nesting deeper than " + std::to_string(options_.max_depth), head.offset);
+      return recorded(ReadFault::too_deep, head.offset,
+                      error_at("nesting deeper than " + std::to_string(options_.max_depth), head.offset));
     }
     return {};
   }
@@ -220,14 +242,14 @@ class Reader {
   Result<std::span<const std::uint8_t>> read_chunk(const Head& head) {
     const bool is_text = head.major == kTextString;
     if (head.argument > remaining()) {
-      return truncated_at(head.offset, std::string(is_text ? "text" : "byte") + " string declares " +
+      return truncated(head.offset, std::string(is_text ? "text" : "byte") + " string declares " +
                                            std::to_string(head.argument) +
                                            " bytes, bytes remaining: " + std::to_string(remaining()));
     }
     const auto chunk = input_.subspan(position_, static_cast<std::size_t>(head.argument));
     if (is_text && !options_.replace_invalid_utf8) {
       const std::string_view text(reinterpret_cast<const char*>(chunk.data()), chunk.size());
-      if (const auto bad = find_invalid_utf8(text)) return error_at("invalid UTF-8 in text string", position_ + *bad);
+      if (const auto bad = find_invalid_utf8(text)) return malformed("invalid UTF-8 in text string", position_ + *bad);
     }
     position_ += chunk.size();
     return chunk;
@@ -247,7 +269,7 @@ class Reader {
       auto chunk_head = read_head();
       if (!chunk_head) return chunk_head.failure();
       if (chunk_head->major != head.major || chunk_head->indefinite) {
-        return error_at("invalid chunk in indefinite-length string", chunk_head->offset);
+        return malformed("invalid chunk in indefinite-length string", chunk_head->offset);
       }
       auto chunk = read_chunk(*chunk_head);
       if (!chunk) return chunk.failure();
@@ -267,7 +289,7 @@ class Reader {
       return {};
     }
     if (head.argument > remaining() / members.min_bytes) {
-      return truncated_at(head.offset, std::string(members.container) + " declares " + std::to_string(head.argument) +
+      return truncated(head.offset, std::string(members.container) + " declares " + std::to_string(head.argument) +
                                            " " + members.name + ", bytes remaining: " + std::to_string(remaining()));
     }
     for (std::uint64_t i = 0; i < head.argument; ++i) {
@@ -330,7 +352,7 @@ class Reader {
       case 24:
         // Values below 32 have a one-byte form (or are reserved), so the two-byte form is malformed.
         if (head.argument < 32) {
-          return error_at("invalid two-byte simple value " + std::to_string(head.argument), head.offset);
+          return malformed("invalid two-byte simple value " + std::to_string(head.argument), head.offset);
         }
         return Value(Simple{static_cast<std::uint8_t>(head.argument)});
       case 25:
@@ -344,9 +366,9 @@ class Reader {
     }
   }
 
-  Result<Value> read_float(const Head& head, double value) const {
+  Result<Value> read_float(const Head& head, double value) {
     if (options_.require_canonical && shortest_float_form(value) != FloatForm{head.info, head.argument}) {
-      return error_at("non-canonical float encoding", head.offset);
+      return malformed("non-canonical float encoding", head.offset);
     }
     return Value(Value::Storage(std::in_place_type<double>, value));
   }
@@ -354,6 +376,8 @@ class Reader {
   std::span<const std::uint8_t> input_;
   const ReadOptions& options_;
   std::size_t position_ = 0;
+  std::optional<ReadFault> fault_;
+  std::size_t fault_offset_ = 0;
 };
 
 }  // namespace
@@ -364,6 +388,14 @@ Result<Value> decode(std::span<const std::uint8_t> input, const ReadOptions& opt
 
 Result<DecodedItem> decode_first(std::span<const std::uint8_t> input, const ReadOptions& options) {
   return Reader(input, options).read_first_item();
+}
+
+std::variant<DecodedItem, ReadFailure> decode_first_explained(std::span<const std::uint8_t> input,
+                                                              const ReadOptions& options) {
+  Reader reader(input, options);
+  auto item = reader.read_first_item();
+  if (item) return std::move(*item);
+  return ReadFailure{reader.fault(), reader.fault_offset(), item.failure()};
 }
 
 }  // namespace qvd::cbor

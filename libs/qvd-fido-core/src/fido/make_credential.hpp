@@ -1,7 +1,8 @@
 #pragma once
 // The core's own makeCredential on the selected key: it opens a raw connection (taking the
 // device lock), sends the request of ctap2/make_credential.hpp and closes the connection before
-// it returns, whatever happened.
+// it returns, whatever happened. An exclude list of two ids or more is first held against the
+// limits the key's getInfo reports and, beyond them, sent in batches (credential_batches.hpp).
 
 #include "ctap2/make_credential.hpp"
 #include "fido/sessions.hpp"

@@ -22,9 +22,8 @@ describe('the custom-field inputs', () => {
   });
 
   it.each<[Partial<CustomFieldDef>, string, string | null]>([
-    [{ fieldType: 'text', maxLength: 40 }, 'input[type="text"][maxlength="40"]', null],
-    [{ fieldType: 'text' }, 'input[type="text"][maxlength="2000"]', null],
-    [{ fieldType: 'multilineText', maxLength: 5000 }, 'textarea[rows="3"][maxlength="2000"]', null],
+    [{ fieldType: 'text', maxLength: 40 }, 'input[type="text"]:not([maxlength])', null],
+    [{ fieldType: 'multilineText', maxLength: 5000 }, 'textarea[rows="3"]:not([maxlength])', null],
     [{ fieldType: 'number', min: 1, max: 12 }, 'input[type="number"][step="any"][min="1"][max="12"]', '1 to 12'],
     [{ fieldType: 'number', min: 0 }, 'input[type="number"][min="0"]:not([max])', '0 or more'],
     [{ fieldType: 'number', max: 2.5 }, 'input[type="number"][max="2.5"]:not([min])', '2.5 or less'],
@@ -51,6 +50,28 @@ describe('the custom-field inputs', () => {
     expect((control('f').element as HTMLInputElement).value).toBe(String(value));
     await control('f').setValue(given);
     expect(sentValues()).toEqual([{ f: expected, other: 'kept' }]);
+  });
+
+  // The browser's maxlength would count an emoji twice.
+  it.each<[Partial<CustomFieldDef>, string, string]>([
+    [{ fieldType: 'text', maxLength: 3 }, '🔑🔑🔑', '🔑🔑🔑'],
+    [{ fieldType: 'text', maxLength: 3 }, '🔑🔑🔑🔑', '🔑🔑🔑'],
+    [{ fieldType: 'multilineText', maxLength: 3 }, '🔑\n🔑x', '🔑\n🔑'],
+    [{ fieldType: 'text' }, '🔑'.repeat(2001), '🔑'.repeat(2000)],
+  ])('hold a %j field to its limit in characters: %j sends %j', async (kind, given, expected) => {
+    show([templateField({ id: 'f', ...kind })]);
+    await control('f').setValue(given);
+    expect([(control('f').element as HTMLInputElement).value, sentValues()]).toEqual([expected, [{ f: expected }]]);
+  });
+
+  it('leave text an input method is composing alone until it is committed', () => {
+    show([templateField({ id: 'f', fieldType: 'text', maxLength: 2 })]);
+    const box = control('f').element as HTMLInputElement;
+    box.value = 'あいう';
+    box.dispatchEvent(new InputEvent('input', { isComposing: true }));
+    expect(box.value).toBe('あいう');
+    box.dispatchEvent(new CompositionEvent('compositionend'));
+    expect([box.value, sentValues()]).toEqual(['あい', [{ f: 'あいう' }, { f: 'あい' }]]);
   });
 
   it('ticks a checkbox for any true-like value and sends a bool', async () => {

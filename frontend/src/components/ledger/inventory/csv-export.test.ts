@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { flushPromises } from '@vue/test-utils';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../../../bridge.fake';
 import { useFeedbackAlert } from '../../../alerts/useFeedbackAlert';
-import { createAppI18n, translate } from '../../../i18n';
+import { createAppI18n } from '../../../i18n';
 import { csvFileName, useCsvExport } from './csv-export';
 
 describe('CSV export', () => {
@@ -37,7 +37,7 @@ describe('CSV export', () => {
           filePath: '/home/u/keys.csv',
           headers: ['別名', '機種名', 'AAGUID', '種類', '色', 'タグ', 'メモ', '登録日時', '最終接続日時', '更新日時'],
           // The yes and no words are the template editor's.
-          labels: { yes: translate('ledgerTemplate.yes'), no: translate('ledgerTemplate.no'), archivedSuffix: ' (削除済み)' },
+          labels: { yes: 'はい', no: 'いいえ', archivedSuffix: ' (削除済み)' },
         },
       ],
     ]);

@@ -117,6 +117,18 @@ describe('the ledger template dialog', () => {
     expect(disabled('template-save')).toBe(false);
   });
 
+  it.each([
+    ['64 emoji whole, each one character as the back end counts', '🔑'.repeat(64), '🔑'.repeat(64)],
+    ['no more than 64 characters', `${'🔑'.repeat(60)}abcde`, `${'🔑'.repeat(60)}abcd`],
+  ])('takes a field name of %s', async (_, typed, kept) => {
+    await open();
+    const label = editorOf('asset').get('[data-testid="template-field-label"]');
+    await label.setValue(typed);
+    expect([label.attributes('maxlength'), (label.element as HTMLInputElement).value]).toEqual([undefined, kept]);
+    await clickSave();
+    expect((saved[0] as LedgerTemplate).fields[0]!.label).toBe(kept);
+  });
+
   it('shows a refused save in the back end words without its code, and keeps the list', async () => {
     await open();
     backEnd.handle('save_ledger_template', () => Promise.reject('TEMPLATE_INVALID: 項目「Asset」の種類は変更できません。'));

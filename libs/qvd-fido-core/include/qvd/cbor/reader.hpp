@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <variant>
 
 #include "qvd/cbor/value.hpp"
 #include "qvd/result.hpp"
@@ -37,5 +38,17 @@ struct DecodedItem {
   std::size_t size = 0;
 };
 Result<DecodedItem> decode_first(std::span<const std::uint8_t> input, const ReadOptions& options = {});
+
+// Why a read failed, for a caller that reports failures in a form of its own: the input ended
+// before the item did, the nesting went deeper than allowed, or the bytes are no well-formed item.
+enum class ReadFault : std::uint8_t { truncated, too_deep, malformed };
+struct ReadFailure {
+  ReadFault fault = ReadFault::malformed;
+  std::size_t offset = 0;  // where the reader stood when it gave up
+  Failure failure;
+};
+// decode_first, telling why it failed.
+std::variant<DecodedItem, ReadFailure> decode_first_explained(std::span<const std::uint8_t> input,
+                                                              const ReadOptions& options = {});
 
 }  // namespace qvd::cbor

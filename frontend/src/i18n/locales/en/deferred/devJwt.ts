@@ -1,0 +1,20 @@
+// The developer tools' JWT decoder.
+export default {
+  inputTitle: 'Token',
+  loadFile: 'Load File',
+  loadSample: 'Load Sample',
+  clear: 'Clear',
+  placeholder: 'Paste a JWT (header.payload.signature) or drop a file here',
+  dropHint: 'Drop JWT file here to load',
+  headerTitle: 'Header',
+  signatureTitle: 'Signature',
+  noSignature: 'No signature present (Unsigned JWT)',
+  payloadTitle: 'Payload',
+  searchPayload: 'Search payload',
+  matchCount: '{current} of {total}',
+  noMatches: 'No matches',
+  prevMatch: 'Previous match',
+  nextMatch: 'Next match',
+  clearSearch: 'Clear search',
+  certsTitle: 'Certificates',
+};

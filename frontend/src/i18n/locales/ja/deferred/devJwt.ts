@@ -1,0 +1,20 @@
+// 開発者ツールの JWT デコーダー。
+export default {
+  inputTitle: 'トークン',
+  loadFile: 'ファイルを読み込む',
+  loadSample: 'サンプルを読み込む',
+  clear: 'クリア',
+  placeholder: 'JWT (ヘッダー.ペイロード.署名) を貼り付けるか、ファイルをここにドロップしてください',
+  dropHint: 'ここに JWT ファイルをドロップして読み込みます',
+  headerTitle: 'ヘッダー',
+  signatureTitle: '署名',
+  noSignature: '署名がありません (署名なし JWT)',
+  payloadTitle: 'ペイロード',
+  searchPayload: 'ペイロードを検索',
+  matchCount: '{current} / {total}',
+  noMatches: '一致なし',
+  prevMatch: '前の一致',
+  nextMatch: '次の一致',
+  clearSearch: '検索をクリア',
+  certsTitle: '証明書',
+};

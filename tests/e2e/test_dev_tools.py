@@ -1,0 +1,101 @@
+"""The developer tools in the real program, developer mode switched on from the keyboard: the
+JWT decoder on its sample token and on a text file read by the back end, the CBOR converter on
+its sample, and the AAGUID lookup of the software key's model in a stored metadata cache."""
+
+import os
+import tempfile
+import unittest
+from pathlib import Path
+
+from test_dashboard import CTAP21_AAGUID_KEY, AppWithMetadata, metadata_cache
+from test_frame import UNLOCK_SEQUENCE, click, pass_first_start, selector, shot, wait_gone, wait_shown
+
+# {"alg":"none","typ":"JWT"} . {"sub":"<b>e2e</b>"} with an empty signature part
+MARKUP_TOKEN = "eyJhbGciOiJub25lIiwidHlwIjoiSldUIn0.eyJzdWIiOiI8Yj5lMmU8L2I-In0."
+
+
+def open_dev_tools(app):
+    """Switches developer mode on with the unlock sequence and opens the Developer Tools. The
+    notice is closed by a script click: while it slides in, the header can cover its close
+    button and intercept a pointer click."""
+    app.session.execute("document.activeElement && document.activeElement.blur();")
+    app.session.press_keys(UNLOCK_SEQUENCE)
+    wait_shown(app, "tab-dev-console", "the Developer Tools tab")
+    wait_shown(app, "dev-mode-notice")
+    app.session.execute("document.querySelector(arguments[0]).click();",
+                        f'{selector("dev-mode-notice")} [data-testid="feedback-alert-close"]')
+    wait_gone(app, "dev-mode-notice")
+    click(app, "tab-dev-console")
+    wait_shown(app, "dev-ctap-console", "the CTAP console")
+
+
+def type_into(app, test_id, text):
+    app.find(selector(test_id)).click()
+    app.session.press_keys(list(text))
+
+
+class DevToolsTest(unittest.TestCase):
+    def test_a_jwt_a_cbor_value_and_an_aaguid_through_the_tools(self):
+        with AppWithMetadata(self, metadata_cache("2099-01-01")) as app:
+            app.plug("desk")
+            pass_first_start(app)
+            open_dev_tools(app)
+
+            click(app, "dev-tool-jwt")
+            wait_shown(app, "jwt-result", "the sample token parsed")
+            self.assertIn('"alg": "HS256"', app.text_of("jwt-header"))
+            self.assertIn('"sub": "zevrin-devel"', app.text_of("jwt-payload"))
+            self.assertTrue(app.text_of("jwt-signature").startswith("HEX:"))
+            type_into(app, "jwt-search", "zevrin")
+            app.wait_until(lambda: app.text_of("jwt-match-count") == "1 of 1", "the payload search")
+            shot(app, "dev-jwt-sample")
+
+            with tempfile.TemporaryDirectory() as folder:
+                token_file = Path(folder) / "token.jwt"
+                token_file.write_text(f"\n{MARKUP_TOKEN}\n", encoding="utf-8")
+                read = app.invoke("dev_read_file_text", {"path": str(token_file)})
+                self.assertEqual(read, {"ok": True, "value": f"\n{MARKUP_TOKEN}\n"})
+                fifo = Path(folder) / "fifo"
+                os.mkfifo(fifo)
+                refused = app.invoke("dev_read_file_text", {"path": str(fifo)})
+                self.assertFalse(refused["ok"])
+                self.assertIn("not a regular file", refused["error"])
+            click(app, "jwt-clear")
+            type_into(app, "jwt-input", MARKUP_TOKEN)
+            app.wait_until(lambda: '"sub": "<b>e2e</b>"' in app.text_of("jwt-payload"), "the typed token parsed")
+            self.assertEqual(app.session.execute("return document.querySelectorAll('[data-testid=\"jwt-payload\"] b').length;"), 0)
+            wait_shown(app, "jwt-no-signature")
+            shot(app, "dev-jwt-typed")
+
+            click(app, "dev-tool-converter")
+            wait_shown(app, "dev-converter")
+            click(app, "cbor-sample")
+            app.wait_until(lambda: '"name": "Alice"' in "".join(app.texts(selector("cbor-output"))), "the sample decoded")
+            self.assertEqual(app.text_of("cbor-byte-count"), "(43 bytes)")
+            shot(app, "dev-converter-cbor")
+            click(app, "cbor-encode-mode")
+            click(app, "cbor-sample")
+            app.wait_until(lambda: app.texts(selector("cbor-output")) == [
+                "a466616374697665f563616765181e646e616d6565416c6963656474616773826561646d696e6475736572"],
+                "the sample encoded")
+            shot(app, "dev-converter-encode")
+
+            click(app, "dev-tool-aaguid")
+            wait_shown(app, "dev-aaguid")
+            type_into(app, "aaguid-input", CTAP21_AAGUID_KEY.upper())
+            app.wait_until(lambda: app.texts(selector("aaguid-normalised")) == ["5f3b7c1e-2121-4d0a-9b61-0c2e514e2121"],
+                           "the normalised AAGUID")
+            click(app, "aaguid-search")
+            wait_shown(app, "aaguid-entry", "the model's entry")
+            self.assertIn("Zevrin Soft Key", app.text_of("aaguid-model"))
+            click(app, "aaguid-details")
+            self.assertIn('"description": "Zevrin Soft Key 2.1"', app.text_of("aaguid-raw"))
+            shot(app, "dev-aaguid-entry")
+
+            click(app, "aaguid-sample")
+            wait_shown(app, "aaguid-not-found", "the sample model, not in the cache")
+            shot(app, "dev-aaguid-not-found")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
