@@ -22,10 +22,15 @@ describe('message catalogues', () => {
     expect(japanese.get('fidoErrors.generic')).toBe('セキュリティキーの処理中にエラーが発生しました。');
   });
 
+  // A glossary term's reading and aliases are written for each language's
+  // readers, so one language may have them where the other has none.
+  const perLanguage = /^glossary\.categories\.\d+\.terms\.\d+\.(reading|aliases)(\.|$)/;
+  const sharedPaths = (texts: Map<string, string>) => [...texts.keys()].filter((path) => !perLanguage.test(path)).sort();
+
   it('have the same sections and text paths in both languages', () => {
     expect(Object.keys(catalogues.ja).sort()).toEqual(Object.keys(catalogues.en).sort());
     expect(Object.keys(deferredCatalogues.ja).sort()).toEqual(Object.keys(deferredCatalogues.en).sort());
-    expect([...japanese.keys()].sort()).toEqual([...english.keys()].sort());
+    expect(sharedPaths(japanese)).toEqual(sharedPaths(english));
   });
 
   it('name each section once, either at start or deferred', () => {
