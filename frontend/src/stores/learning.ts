@@ -2,7 +2,7 @@
 // completed, and the time the whole course was complete. Both outlive the run.
 import { computed, ref, watch } from 'vue';
 import { defineStore } from 'pinia';
-import { appI18n, loadDeferredTexts } from '../i18n';
+import { appI18n, whenDeferredTextsIn } from '../i18n';
 import { readStorageJson, readStorageText, removeStorage, storageKeys, writeStorage } from '../storage';
 
 function storedCompleted(): Set<string> {
@@ -25,7 +25,7 @@ export const useLearningStore = defineStore('learning', () => {
   // header makes this store at start: until they are in, the course has no
   // lessons and nothing may be judged from that.
   const textsReady = ref(false);
-  void loadDeferredTexts().then(() => {
+  void whenDeferredTextsIn().then(() => {
     textsReady.value = true;
   });
 
