@@ -105,4 +105,29 @@ describe('the training course', () => {
     await click('lesson-finish');
     expect(wrapper!.find('[data-testid="learning-list"]').exists()).toBe(true);
   });
+
+  it.each([
+    ['password-phishing', 'phishing-demo'],
+    ['auth-factors-totp', 'totp-demo'],
+    ['fido-anti-phishing', 'fido-domain-demo'],
+    ['pin-block', 'pin-retry-demo'],
+    ['register-and-authenticate', 'register-auth-demo'],
+  ])('shows the simulator of %s after its blocks', async (lessonId, demo) => {
+    await showCourse();
+    await click(`lesson-item-${lessonId}`);
+    expect(wrapper!.find(`[data-testid="${demo}"]`).exists()).toBe(true);
+  });
+
+  it('shows no simulator in a lesson without one', async () => {
+    await showCourse();
+    await click('lesson-item-reset');
+    expect(wrapper!.find('[data-testid$="-demo"]').exists()).toBe(false);
+  });
+
+  it('passes the registration simulator\u2019s request for the Playground on', async () => {
+    await showCourse();
+    await click('lesson-item-register-and-authenticate');
+    wrapper!.findComponent({ name: 'RegisterAuthSimulationDemo' }).vm.$emit('open-playground');
+    expect(wrapper!.emitted('open-playground')).toHaveLength(1);
+  });
 });

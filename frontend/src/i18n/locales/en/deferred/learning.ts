@@ -1,5 +1,11 @@
 // The FIDO training course: the frame's labels, the ten lessons and the
 // completion certificate. The simulators' texts join them from their own files.
+import pinRetryDemo from './learning-demos/pinRetryDemo';
+import phishingDemo from './learning-demos/phishingDemo';
+import totpDemo from './learning-demos/totpDemo';
+import fidoDomainDemo from './learning-demos/fidoDomainDemo';
+import registerAuthDemo from './learning-demos/registerAuthDemo';
+
 const courseTexts = {
   title: 'FIDO Training',
   subtitle: 'Learn how FIDO authentication and security keys work',
@@ -482,4 +488,4 @@ const courseTexts = {
   },
 };
 
-export default { ...courseTexts };
+export default { ...courseTexts, pinRetryDemo, phishingDemo, totpDemo, fidoDomainDemo, registerAuthDemo };

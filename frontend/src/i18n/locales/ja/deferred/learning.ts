@@ -1,5 +1,11 @@
 // FIDO トレーニング: 画面の見出し、10 のレッスン、修了証の文言。
 // シミュレーターの文言はそれぞれのファイルから加わる。
+import pinRetryDemo from './learning-demos/pinRetryDemo';
+import phishingDemo from './learning-demos/phishingDemo';
+import totpDemo from './learning-demos/totpDemo';
+import fidoDomainDemo from './learning-demos/fidoDomainDemo';
+import registerAuthDemo from './learning-demos/registerAuthDemo';
+
 const courseTexts = {
   title: 'FIDO トレーニング',
   subtitle: 'FIDO 認証とセキュリティキーのしくみを学ぶ',
@@ -482,4 +488,4 @@ const courseTexts = {
   },
 };
 
-export default { ...courseTexts };
+export default { ...courseTexts, pinRetryDemo, phishingDemo, totpDemo, fidoDomainDemo, registerAuthDemo };
