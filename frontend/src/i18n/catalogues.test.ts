@@ -38,8 +38,13 @@ describe('message catalogues', () => {
     expect(both).toEqual([]);
   });
 
+  // The certificate's lead-in line and honorific exist in one language only.
+  const emptyByDesign = /^learning\.certificate\.text\.(presentedTo|nameSuffix)$/;
+
   it('have no empty texts', () => {
-    const empty = [...japanese, ...english].filter(([, text]) => text.trim() === '').map(([path]) => path);
+    const empty = [...japanese, ...english]
+      .filter(([path, text]) => text.trim() === '' && !emptyByDesign.test(path))
+      .map(([path]) => path);
     expect(empty).toEqual([]);
   });
 

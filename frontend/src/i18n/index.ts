@@ -45,6 +45,10 @@ let activeI18n: AppI18n | null = null;
 
 let deferredTexts: Record<Language, Catalogue> | null = null;
 let deferredLoad: Promise<void> | null = null;
+let markDeferredTextsIn: () => void = () => {};
+const deferredTextsIn = new Promise<void>((resolve) => {
+  markDeferredTextsIn = resolve;
+});
 
 export function createAppI18n(language: Language, messages: Record<Language, Catalogue> = catalogues): AppI18n {
   activeI18n = buildI18n(language, messages);
@@ -62,8 +66,15 @@ export function loadDeferredTexts(): Promise<void> {
   deferredLoad ??= import('./deferred-catalogues').then(({ deferredCatalogues }) => {
     deferredTexts = deferredCatalogues;
     if (activeI18n) addSections(activeI18n, deferredCatalogues);
+    markDeferredTextsIn();
   });
   return deferredLoad;
+}
+
+// Resolves once the deferred texts are in, without asking for them earlier
+// than the page does.
+export function whenDeferredTextsIn(): Promise<void> {
+  return deferredTextsIn;
 }
 
 // A loader of a split-off component that resolves once its texts are in too.

@@ -1,14 +1,15 @@
-// What the header's training medal shows. The training course keeps the
-// progress; until the course is part of the program there are no lessons,
-// so the medal shows as not earned.
+// What the header's training medal shows, taken from the training course's
+// progress.
+import type { useLearningStore } from '../../stores/learning';
+
 export interface TrainingProgress {
   done: number;
   total: number;
   completedAt: string | null; // ISO 8601, when every lesson was completed
 }
 
-export function currentTrainingProgress(): TrainingProgress {
-  return { done: 0, total: 0, completedAt: null };
+export function trainingProgressOf(store: ReturnType<typeof useLearningStore>): TrainingProgress {
+  return { done: store.doneCount, total: store.total, completedAt: store.completedAt };
 }
 
 export function isTrainingComplete(progress: TrainingProgress): boolean {
