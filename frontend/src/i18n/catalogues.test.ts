@@ -12,8 +12,18 @@ function textsByPath(catalogue: Catalogue, prefix = ''): Map<string, string> {
   return texts;
 }
 
-const japanese = textsByPath({ ...catalogues.ja, ...deferredCatalogues.ja });
-const english = textsByPath({ ...catalogues.en, ...deferredCatalogues.en });
+// A section may have a part drawn at start and a deferred part; they share its name.
+function whole(start: Catalogue, deferred: Catalogue): Catalogue {
+  const sections: Catalogue = { ...start };
+  for (const [name, section] of Object.entries(deferred)) {
+    const drawnAtStart = sections[name];
+    sections[name] = typeof drawnAtStart === 'object' && typeof section === 'object' ? { ...drawnAtStart, ...section } : section;
+  }
+  return sections;
+}
+
+const japanese = textsByPath(whole(catalogues.ja, deferredCatalogues.ja));
+const english = textsByPath(whole(catalogues.en, deferredCatalogues.en));
 
 describe('message catalogues', () => {
   it('hold texts in sections', () => {
@@ -33,9 +43,12 @@ describe('message catalogues', () => {
     expect(sharedPaths(japanese)).toEqual(sharedPaths(english));
   });
 
-  it('name each section once, either at start or deferred', () => {
-    const both = Object.keys(deferredCatalogues.en).filter((name) => name in catalogues.en);
-    expect(both).toEqual([]);
+  it('give no text both at start and deferred', () => {
+    for (const language of ['ja', 'en'] as const) {
+      const atStart = textsByPath(catalogues[language]);
+      const twice = [...textsByPath(deferredCatalogues[language]).keys()].filter((path) => atStart.has(path));
+      expect(twice).toEqual([]);
+    }
   });
 
   // The certificate's lead-in line and honorific exist in one language only.

@@ -4,6 +4,8 @@
 // These are the sections the start-up frame draws; the sections of screens and
 // dialogs it does not show live under locales/<language>/deferred/ and come in
 // a chunk of their own (deferred-catalogues.ts), so the first script stays small.
+// A section whose few texts the frame draws (a card's title) and whose many a
+// dialog draws has a file in both places; each text is in one of them.
 export type Language = 'ja' | 'en';
 
 export const languages: readonly Language[] = ['ja', 'en'];

@@ -45,3 +45,13 @@ describe('setLocale', () => {
     expect(translate('common.close')).toBe('Close');
   });
 });
+
+describe('a section split between start and deferred', () => {
+  it('keeps the texts of both parts once the deferred texts are in', () => {
+    createAppI18n('en');
+    expect(translate('backup.modalTitle')).toBe('Backup & Restore Key Inventory');
+    expect(translate('backup.tabExport')).not.toBe('backup.tabExport');
+    expect(translate('healthCheck.cardButton')).toBe('Run check');
+    expect(translate('healthCheck.start')).not.toBe('healthCheck.start');
+  });
+});

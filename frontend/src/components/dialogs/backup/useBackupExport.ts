@@ -44,7 +44,7 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
   async function chooseDestination(): Promise<string | null> {
     const path = await saveDialog({
       defaultPath: state.destination.trim() || defaultBackupFileName(now()),
-      filters: [{ name: translate('backupDialog.filterName'), extensions: ['zevrin', 'json'] }],
+      filters: [{ name: translate('backup.filterName'), extensions: ['zevrin', 'json'] }],
     });
     if (path) state.destination = path;
     return path;
@@ -59,9 +59,9 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
   }
 
   function refusal(): string | null {
-    if (state.method === 'hmac') return hmacAvailable.value ? null : 'backupDialog.hmacKeyRequired';
-    if ([...state.password].length < minPasswordLength) return 'backupDialog.passwordMinLength';
-    if (state.password !== state.confirmation) return 'backupDialog.passwordMismatch';
+    if (state.method === 'hmac') return hmacAvailable.value ? null : 'backup.hmacKeyRequired';
+    if ([...state.password].length < minPasswordLength) return 'backup.passwordMinLength';
+    if (state.password !== state.confirmation) return 'backup.passwordMismatch';
     return null;
   }
 
@@ -92,7 +92,7 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
           : await keyStore.exportBackupPassword(state.password);
       await keyStore.saveBackupFile(path, text);
       state.savedPath = path;
-      alert.showSuccess(translate('backupDialog.exportSuccessWithPath', { path }));
+      alert.showSuccess(translate('backup.exportSuccessWithPath', { path }));
     } catch (failure) {
       console.error('Export failed:', failure);
       alert.showError(failure);

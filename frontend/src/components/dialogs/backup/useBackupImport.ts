@@ -42,15 +42,15 @@ export function useBackupImport(alert: FeedbackAlertState) {
       Object.assign(state, { content, info });
     } catch (failure) {
       console.error('Invalid backup file:', failure);
-      alert.showError(translate('backupDialog.invalidFileFormat'));
+      alert.showError(translate('backup.invalidFileFormat'));
       forgetFile();
     }
   }
 
   async function runImport(): Promise<void> {
-    if (state.content === null || state.info === null) return alert.showError(translate('backupDialog.noFileSelected'));
+    if (state.content === null || state.info === null) return alert.showError(translate('backup.noFileSelected'));
     alert.clear();
-    if (!isKeyBackup() && state.password === '') return alert.showError(translate('backupDialog.passwordMinLength'));
+    if (!isKeyBackup() && state.password === '') return alert.showError(translate('backup.passwordMinLength'));
     state.isImporting = true;
     state.isWaitingForTouch = isKeyBackup();
     try {
@@ -59,7 +59,7 @@ export function useBackupImport(alert: FeedbackAlertState) {
         : await keyStore.importBackupPassword(state.content, state.password);
       state.summary = summary;
       alert.showSuccess(
-        translate('backupDialog.importSuccess', {
+        translate('backup.importSuccess', {
           imported: summary.importedKeysCount,
           added: summary.addedKeysCount,
           updated: summary.updatedKeysCount,

@@ -82,7 +82,7 @@ export function useHealthCheckRun(device: HealthCheckDevice, ledger: HealthCheck
   async function start(): Promise<void> {
     if (running.value) return;
     if (pinNeeded.value && pin.value.trim() === '') {
-      alert.showError(translate('healthCheckDialog.pinRequiredError'));
+      alert.showError(translate('healthCheck.pinRequiredError'));
       return;
     }
     const thisRun = ++run;
