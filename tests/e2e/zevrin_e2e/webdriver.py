@@ -151,7 +151,17 @@ class Session:
 
         WebKit answers a screenshot after the window's next paint. The program paints without GPU
         compositing, so only when something changes: on a page at rest the answer would never
-        come. While the request is out, the page is asked to repaint now and then."""
+        come. While the request is out, the page is asked to repaint now and then. On a loaded
+        machine a request now and then gets no answer although the page paints; a second request
+        then does."""
+        try:
+            return self._screenshot_png_once()
+        except WebDriverError as error:
+            if error.error != "no answer":
+                raise
+            return self._screenshot_png_once()
+
+    def _screenshot_png_once(self):
         reply = {}
 
         def take():
