@@ -13,6 +13,7 @@
 #include "ledger/backup_import.hpp"
 #include "ledger/ledger_files.hpp"
 #include "ledger/ledger_folder.hpp"
+#include "shell/pipeline_support.hpp"
 #include "support/base64.hpp"
 
 namespace zo::ledger {
@@ -239,15 +240,29 @@ TEST(BackupWriting, PasswordExportsOpenAndNeverRepeatTheirRandomParts) {
   EXPECT_EQ(*load_key_store(elsewhere.data_folder()), *load_key_store(folder.data_folder()));
 }
 
-TEST(BackupWriting, UnreadableNamesAndTemplateStillExport) {
+class BackupWritingLog : public pipeline_test::LoggedTest {};
+
+TEST_F(BackupWritingLog, UnreadableNamesAndTemplateStillExport) {
   LedgerFolder folder;
   std::filesystem::create_directories(folder.data() / "fingerprints.json");
   std::filesystem::create_directories(folder.template_file());
+  const std::vector<std::string> warnings{
+      "[WARN][zevrin_ostrel_lib::app_log] Load fingerprint names failed: "
+      "fingerprints.json の読み込みに失敗しました: Is a directory",
+      "[WARN][zevrin_ostrel_lib::app_log] Load ledger template failed: "
+      "台帳テンプレートの読み込みに失敗しました: Is a directory"};
+
   auto payload = collect_backup_payload(folder.data_folder());
   ASSERT_TRUE(payload.ok()) << payload.error();
   EXPECT_TRUE(payload->fingerprint_names.empty());
   EXPECT_FALSE(payload->ledger_template.has_value());
+  EXPECT_EQ(lines(), warnings);
+
   EXPECT_TRUE(export_backup_password(folder.data_folder(), qvd::SecretText("pw")).ok());
+  std::vector<std::string> expected = warnings;
+  expected.insert(expected.end(), warnings.begin(), warnings.end());
+  expected.push_back("[INFO][zevrin_ostrel_lib::app_log] Export backup (password) succeeded");
+  EXPECT_EQ(lines(), expected);
 }
 
 }  // namespace
