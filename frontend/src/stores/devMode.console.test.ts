@@ -5,6 +5,15 @@ import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '.
 import { consoleAnswer as answer, getInfoRequest as getInfo } from '../test-support/ctap-console-fixtures';
 import { storedKeys } from '../test-support/stored-literals';
 
+// Rejections the keep-alive subscription gives before it works again.
+const subscriptionFailures = vi.hoisted((): unknown[] => []);
+vi.mock('../api/events', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../api/events')>();
+  const onEvent: typeof actual.onEvent = (name, handler) =>
+    subscriptionFailures.length > 0 ? Promise.reject(subscriptionFailures.shift()) : actual.onEvent(name, handler);
+  return { ...actual, onEvent };
+});
+
 function storedHistory(): unknown[] {
   return JSON.parse(window.localStorage.getItem(storedKeys.ctapHistory) ?? 'null') as unknown[];
 }
@@ -63,6 +72,29 @@ describe('devMode store: the raw console', () => {
     release(answer());
     await sent;
     expect(devMode.keepAliveMessage).toBeNull();
+  });
+
+  it.each([
+    ['a text', 'no events', 'no events'],
+    ['an Error', new Error('bridge gone'), 'bridge gone'],
+    ['an object with a message', { message: 'listener refused', code: 3 }, 'listener refused'],
+    ['an object without one', { code: 3 }, '{"code":3}'],
+    ['undefined', undefined, 'An error occurred'],
+  ])('sends nothing and keeps no entry when subscribing fails with %s, then tries again', async (_case, rejection, shown) => {
+    backEnd.handle('execute_ctap_command', () => answer());
+    subscriptionFailures.push(rejection);
+    const devMode = useDevModeStore();
+    await expect(devMode.sendCommand(getInfo)).rejects.toBe(rejection);
+    expect(devMode.currentError).toBe(shown);
+    expect(devMode.isExecuting).toBe(false);
+    expect(backEnd.calls).toEqual([]);
+    expect(devMode.history).toEqual([]);
+
+    await devMode.sendCommand(getInfo);
+    expect(backEnd.calls).toHaveLength(1);
+    expect(devMode.history).toHaveLength(1);
+    backEnd.emit('ctap-keepalive', { status: 2, message: 'subscribed again' });
+    expect(devMode.keepAliveMessage).toBe('subscribed again');
   });
 
   it('keeps the newest 40 commands, newest first', async () => {
