@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import { useDevModeStore } from './devMode';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
+import type { HidPacket } from '../api/ctap-console-types';
 import { consoleAnswer as answer, getInfoRequest as getInfo } from '../test-support/ctap-console-fixtures';
 import { storedKeys } from '../test-support/stored-literals';
 
@@ -135,6 +136,8 @@ describe('devMode store: the kept history as it loads', () => {
 
   const usable = { id: 'a', timestamp: '10:00:00', request: getInfo, response: answer() };
   const failed = { id: 'b', timestamp: '10:00:01', request: getInfo, error: 'text' };
+  const packet = { direction: 'tx', packetType: 'INIT', cid: 'ffffffff', cmd: 0x86, seq: null, payloadLen: 8, rawHex: 'ff' };
+  const withPackets = { ...usable, response: answer({ packets: [packet as HidPacket, { ...packet, cmd: null, seq: 0 } as HidPacket] }) };
   const cases: [string, string, unknown[]][] = [
     ['unreadable JSON', '[{', []],
     ['not a list', '{"id":"a"}', []],
@@ -144,6 +147,18 @@ describe('devMode store: the kept history as it loads', () => {
     ['a request without its texts', JSON.stringify([{ ...usable, request: { commandType: 'cbor' } }]), []],
     ['neither an answer nor a failure', JSON.stringify([{ id: 'd', request: getInfo }]), []],
     ['entries that are no objects', JSON.stringify([null, 3, 'x', usable]), [usable]],
+    ['an answer with its packets', JSON.stringify([withPackets]), [withPackets]],
+    ['an empty answer', JSON.stringify([{ ...usable, response: {} }]), []],
+    ['an empty answer beside a failure text', JSON.stringify([{ ...failed, response: {} }]), []],
+    ['an answer without packets', JSON.stringify([{ ...usable, response: { ...answer(), packets: undefined } }]), []],
+    ['packets that are no list', JSON.stringify([{ ...usable, response: answer({ packets: {} as never }) }]), []],
+    ['a packet without its texts', JSON.stringify([{ ...usable, response: answer({ packets: [{ ...packet, rawHex: 3 } as never] }) }]), []],
+    ['a packet whose command is text', JSON.stringify([{ ...usable, response: answer({ packets: [{ ...packet, cmd: '90' } as never] }) }]), []],
+    ['a success that is no boolean', JSON.stringify([{ ...usable, response: answer({ success: 'yes' as never }) }]), []],
+    ['reply bytes that are no text', JSON.stringify([{ ...usable, response: answer({ responseHex: null as never }) }]), []],
+    ['a status name that is no text', JSON.stringify([{ ...usable, response: answer({ statusName: 0 as never }) }]), []],
+    ['an answer without its sizes', JSON.stringify([{ ...usable, response: { ...answer(), elapsedMs: undefined } }]), []],
+    ['an answer without decoded CBOR', JSON.stringify([{ ...usable, response: { ...answer(), decodedCbor: undefined } }]), []],
     ['more than 40 entries', JSON.stringify(Array(45).fill(usable)), Array(40).fill(usable)],
   ];
   it.each(cases)('from %s', (_, stored, expected) => {
