@@ -17,14 +17,32 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-// What the history view and "Load into Form" read of an entry. Anything else
-// stored under the key (an older shape, a hand edit) is left out rather than
-// failing the screen.
+const isText = (value: unknown): value is string => typeof value === 'string';
+const isNumberOrNull = (value: unknown): boolean => value === null || typeof value === 'number';
+
+// What the packets view reads of a packet.
+function isUsablePacket(value: unknown): boolean {
+  if (!isObject(value)) return false;
+  const { direction, packetType, cid, rawHex, cmd, seq } = value;
+  return [direction, packetType, cid, rawHex].every(isText) && isNumberOrNull(cmd) && isNumberOrNull(seq);
+}
+
+// What the inspector's status line and views and the history row read of an answer.
+function isUsableResponse(value: unknown): boolean {
+  if (!isObject(value) || typeof value.success !== 'boolean' || !('decodedCbor' in value)) return false;
+  if (!isText(value.cid) || !isText(value.responseHex) || !(value.statusName === null || isText(value.statusName))) return false;
+  if (typeof value.responseLen !== 'number' || typeof value.elapsedMs !== 'number') return false;
+  return Array.isArray(value.packets) && value.packets.every(isUsablePacket);
+}
+
+// What the history view, "Load into Form" and the inspector read of an entry.
+// Anything else stored under the key (an older shape, a hand edit) is left out
+// rather than failing the screen.
 function isUsableEntry(value: unknown): value is CtapHistoryEntry {
   if (!isObject(value) || !isObject(value.request)) return false;
   const { request } = value;
-  if (typeof request.commandType !== 'string' || typeof request.payloadHex !== 'string') return false;
-  return isObject(value.response) || typeof value.error === 'string';
+  if (!isText(request.commandType) || !isText(request.payloadHex)) return false;
+  return value.response === undefined ? isText(value.error) : isUsableResponse(value.response);
 }
 
 export function loadHistory(): CtapHistoryEntry[] {

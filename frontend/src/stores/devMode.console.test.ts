@@ -2,8 +2,18 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import { useDevModeStore } from './devMode';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
+import type { HidPacket } from '../api/ctap-console-types';
 import { consoleAnswer as answer, getInfoRequest as getInfo } from '../test-support/ctap-console-fixtures';
 import { storedKeys } from '../test-support/stored-literals';
+
+// Rejections the keep-alive subscription gives before it works again.
+const subscriptionFailures = vi.hoisted((): unknown[] => []);
+vi.mock('../api/events', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../api/events')>();
+  const onEvent: typeof actual.onEvent = (name, handler) =>
+    subscriptionFailures.length > 0 ? Promise.reject(subscriptionFailures.shift()) : actual.onEvent(name, handler);
+  return { ...actual, onEvent };
+});
 
 function storedHistory(): unknown[] {
   return JSON.parse(window.localStorage.getItem(storedKeys.ctapHistory) ?? 'null') as unknown[];
@@ -65,6 +75,29 @@ describe('devMode store: the raw console', () => {
     expect(devMode.keepAliveMessage).toBeNull();
   });
 
+  it.each([
+    ['a text', 'no events', 'no events'],
+    ['an Error', new Error('bridge gone'), 'bridge gone'],
+    ['an object with a message', { message: 'listener refused', code: 3 }, 'listener refused'],
+    ['an object without one', { code: 3 }, '{"code":3}'],
+    ['undefined', undefined, 'An error occurred'],
+  ])('sends nothing and keeps no entry when subscribing fails with %s, then tries again', async (_case, rejection, shown) => {
+    backEnd.handle('execute_ctap_command', () => answer());
+    subscriptionFailures.push(rejection);
+    const devMode = useDevModeStore();
+    await expect(devMode.sendCommand(getInfo)).rejects.toBe(rejection);
+    expect(devMode.currentError).toBe(shown);
+    expect(devMode.isExecuting).toBe(false);
+    expect(backEnd.calls).toEqual([]);
+    expect(devMode.history).toEqual([]);
+
+    await devMode.sendCommand(getInfo);
+    expect(backEnd.calls).toHaveLength(1);
+    expect(devMode.history).toHaveLength(1);
+    backEnd.emit('ctap-keepalive', { status: 2, message: 'subscribed again' });
+    expect(devMode.keepAliveMessage).toBe('subscribed again');
+  });
+
   it('keeps the newest 40 commands, newest first', async () => {
     let sequence = 0;
     backEnd.handle('execute_ctap_command', () => answer({ elapsedMs: ++sequence }));
@@ -103,6 +136,8 @@ describe('devMode store: the kept history as it loads', () => {
 
   const usable = { id: 'a', timestamp: '10:00:00', request: getInfo, response: answer() };
   const failed = { id: 'b', timestamp: '10:00:01', request: getInfo, error: 'text' };
+  const packet = { direction: 'tx', packetType: 'INIT', cid: 'ffffffff', cmd: 0x86, seq: null, payloadLen: 8, rawHex: 'ff' };
+  const withPackets = { ...usable, response: answer({ packets: [packet as HidPacket, { ...packet, cmd: null, seq: 0 } as HidPacket] }) };
   const cases: [string, string, unknown[]][] = [
     ['unreadable JSON', '[{', []],
     ['not a list', '{"id":"a"}', []],
@@ -112,6 +147,18 @@ describe('devMode store: the kept history as it loads', () => {
     ['a request without its texts', JSON.stringify([{ ...usable, request: { commandType: 'cbor' } }]), []],
     ['neither an answer nor a failure', JSON.stringify([{ id: 'd', request: getInfo }]), []],
     ['entries that are no objects', JSON.stringify([null, 3, 'x', usable]), [usable]],
+    ['an answer with its packets', JSON.stringify([withPackets]), [withPackets]],
+    ['an empty answer', JSON.stringify([{ ...usable, response: {} }]), []],
+    ['an empty answer beside a failure text', JSON.stringify([{ ...failed, response: {} }]), []],
+    ['an answer without packets', JSON.stringify([{ ...usable, response: { ...answer(), packets: undefined } }]), []],
+    ['packets that are no list', JSON.stringify([{ ...usable, response: answer({ packets: {} as never }) }]), []],
+    ['a packet without its texts', JSON.stringify([{ ...usable, response: answer({ packets: [{ ...packet, rawHex: 3 } as never] }) }]), []],
+    ['a packet whose command is text', JSON.stringify([{ ...usable, response: answer({ packets: [{ ...packet, cmd: '90' } as never] }) }]), []],
+    ['a success that is no boolean', JSON.stringify([{ ...usable, response: answer({ success: 'yes' as never }) }]), []],
+    ['reply bytes that are no text', JSON.stringify([{ ...usable, response: answer({ responseHex: null as never }) }]), []],
+    ['a status name that is no text', JSON.stringify([{ ...usable, response: answer({ statusName: 0 as never }) }]), []],
+    ['an answer without its sizes', JSON.stringify([{ ...usable, response: { ...answer(), elapsedMs: undefined } }]), []],
+    ['an answer without decoded CBOR', JSON.stringify([{ ...usable, response: { ...answer(), decodedCbor: undefined } }]), []],
     ['more than 40 entries', JSON.stringify(Array(45).fill(usable)), Array(40).fill(usable)],
   ];
   it.each(cases)('from %s', (_, stored, expected) => {

@@ -3,9 +3,11 @@
 // keep-alive message and the kept history.
 import { ref } from 'vue';
 import { defineStore } from 'pinia';
+import { isRecord } from '../bridge';
 import { commands } from '../api/commands';
 import type { CtapCommandRequest, CtapCommandResponse } from '../api/ctap-console-types';
 import { events, onEvent } from '../api/events';
+import { translate } from '../i18n';
 import { readStorageFlag, removeStorage, storageKeys, writeStorageFlag } from '../storage';
 import { loadHistory, storeHistory, withEntry, type CtapHistoryEntry } from './ctap-history';
 
@@ -60,11 +62,16 @@ export function appendUnlockKey(buffer: readonly string[], key: string): UnlockP
 }
 
 // A rejection's text as the console shows it: the text itself, else its
-// message, else its JSON.
+// message, else its JSON; a rejection with none of them (undefined, a cycle)
+// still shows the common error text, so the error box never stays empty.
 function failureText(failure: unknown): string {
   if (typeof failure === 'string') return failure;
-  if (failure instanceof Error) return failure.message;
-  return JSON.stringify(failure);
+  if (isRecord(failure) && typeof failure.message === 'string') return failure.message;
+  try {
+    return JSON.stringify(failure) ?? translate('common.error');
+  } catch {
+    return translate('common.error');
+  }
 }
 
 export const useDevModeStore = defineStore('devMode', () => {
@@ -93,10 +100,14 @@ export const useDevModeStore = defineStore('devMode', () => {
     return true;
   }
 
-  // Keep-alives are not matched to a command: one command runs at a time.
+  // Keep-alives are not matched to a command: one command runs at a time. A
+  // subscription that failed is forgotten, so the next command tries again.
   function subscribeToKeepalives(): Promise<unknown> {
     keepaliveSubscription ??= onEvent(events.ctapKeepalive, (payload) => {
       keepAliveMessage.value = payload.message;
+    }).catch((failure: unknown) => {
+      keepaliveSubscription = null;
+      throw failure;
     });
     return keepaliveSubscription;
   }
@@ -106,6 +117,19 @@ export const useDevModeStore = defineStore('devMode', () => {
     storeHistory(history.value);
   }
 
+  // Only a command that was sent joins the history.
+  async function execute(request: CtapCommandRequest): Promise<CtapCommandResponse> {
+    try {
+      const response = (await commands.execute_ctap_command({ request })) as CtapCommandResponse;
+      currentResponse.value = response;
+      remember(request, { response });
+      return response;
+    } catch (failure) {
+      remember(request, { error: failureText(failure) });
+      throw failure;
+    }
+  }
+
   async function sendCommand(request: CtapCommandRequest): Promise<CtapCommandResponse> {
     isExecuting.value = true;
     keepAliveMessage.value = null;
@@ -113,14 +137,9 @@ export const useDevModeStore = defineStore('devMode', () => {
     currentResponse.value = null;
     try {
       await subscribeToKeepalives();
-      const response = (await commands.execute_ctap_command({ request })) as CtapCommandResponse;
-      currentResponse.value = response;
-      remember(request, { response });
-      return response;
+      return await execute(request);
     } catch (failure) {
-      const error = failureText(failure);
-      currentError.value = error;
-      remember(request, { error });
+      currentError.value = failureText(failure);
       throw failure;
     } finally {
       isExecuting.value = false;

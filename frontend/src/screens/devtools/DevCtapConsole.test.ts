@@ -4,6 +4,7 @@ import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import DevCtapConsole from './DevCtapConsole.vue';
 import { createAppI18n } from '../../i18n';
 import { useDeviceStore } from '../../stores/device';
+import { useDevModeStore } from '../../stores/devMode';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../../bridge.fake';
 import type { CtapCommandResponse } from '../../api/ctap-console-types';
 import { consoleAnswer } from '../../test-support/ctap-console-fixtures';
@@ -49,6 +50,21 @@ describe('the CTAP console screen', () => {
     expect(send.attributes('disabled')).toBeDefined();
     await send.trigger('click');
     expect(backEnd.calls).toEqual([]);
+  });
+
+  it.each([
+    ['cbor', { a: 1 }, '{\n  "a": 1\n}'],
+    ['cbor', null, 'null'],
+    ['hexdump', null, '00a1016b3c623e78'],
+    ['packets', { a: 1 }, '00a1016b3c623e78'],
+  ])('copies in the %s view with decoded CBOR %j what the view stands for', async (view, decodedCbor, copied) => {
+    const writeText = vi.fn(() => Promise.resolve());
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    useDevModeStore().currentResponse = answer({ decodedCbor });
+    const screen = mountConsole();
+    await screen.get(`[data-testid="console-view-${view}"]`).trigger('click');
+    await screen.get('[data-testid="console-copy"]').trigger('click');
+    expect(writeText).toHaveBeenCalledWith(copied);
   });
 
   it('sends the form, shows the decoded CBOR as text and the packets', async () => {

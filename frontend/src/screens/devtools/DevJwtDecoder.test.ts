@@ -1,9 +1,35 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { flushPromises, mount } from '@vue/test-utils';
+import { defineComponent, h, KeepAlive, type PropType } from 'vue';
 import DevJwtDecoder from './DevJwtDecoder.vue';
 import { createAppI18n } from '../../i18n';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../../bridge.fake';
 import type { JwtParseResult } from './jwt-tool';
+
+// Window drag-and-drop subscriptions as the tool asks for them, each finished
+// by the test and counting how often its listener was released.
+interface PendingSubscription {
+  finish(): void;
+  released: number;
+}
+const dragSubscriptions = vi.hoisted((): PendingSubscription[] => []);
+vi.mock('../../api/drag-drop', () => ({
+  onDragDrop: () =>
+    new Promise<() => void>((resolve) => {
+      const subscription: PendingSubscription = {
+        released: 0,
+        finish: () => resolve(() => (subscription.released += 1)),
+      };
+      dragSubscriptions.push(subscription);
+    }),
+}));
+
+// The tool inside a kept-alive slot, as the developer tools page holds it.
+const Elsewhere = defineComponent({ render: () => h('p') });
+const KeptTool = defineComponent({
+  props: { shown: { type: Boolean as PropType<boolean>, required: true } },
+  setup: (props) => () => h(KeepAlive, null, [props.shown ? h(DevJwtDecoder) : h(Elsewhere)]),
+});
 
 function parsed(payload: unknown): JwtParseResult {
   return { header: { alg: 'none' }, payload, signatureHex: '', signatureB64: '', certificates: [], rawHeaderB64: '', rawPayloadB64: '' };
@@ -65,6 +91,22 @@ describe('the JWT tool', () => {
     answers.get('a.b')!.resolve(parsed('late'));
     await flushPromises();
     expect(tool.find('[data-testid="jwt-result"]').exists()).toBe(false);
+  });
+
+  it.each([
+    ['in order', [0, 1]],
+    ['in reverse', [1, 0]],
+  ])('keeps one drop listener, released on leaving, when subscriptions finish %s', async (_case, finishOrder) => {
+    dragSubscriptions.length = 0;
+    const host = mount(KeptTool, { props: { shown: true }, global: { plugins: [createAppI18n('en')] } });
+    await host.setProps({ shown: false });
+    await host.setProps({ shown: true });
+    for (const index of finishOrder) dragSubscriptions[index]!.finish();
+    await flushPromises();
+    expect(dragSubscriptions.map((subscription) => subscription.released)).toEqual([1, 0]);
+    await host.setProps({ shown: false });
+    expect(dragSubscriptions.map((subscription) => subscription.released)).toEqual([1, 1]);
+    host.unmount();
   });
 
   it.each([

@@ -17,15 +17,18 @@ constexpr std::chrono::milliseconds kInitReplyWait = 3000ms;
 // From an INIT reply's header: channel, command, length, the nonce echoed, the new channel.
 constexpr std::size_t kNewChannelOffset = ctaphid::kPacketInitDataOffset + ctaphid::kInitNonceSize;
 constexpr std::size_t kInitReplyLogged = 17;
+// A reply to our INIT read shorter than this is refused rather than waited out: the key will
+// not answer the same nonce twice, and its channel id would be read from the cleared buffer.
+constexpr std::size_t kShortestInitReply = 16;
 
 // What the INIT wait made of one read.
-enum class InitRead { Other, OtherNonce, Ours };
+enum class InitRead { Other, OtherNonce, Ours, OursCutShort };
 
 InitRead classify(const ConsoleReport& report, const ctaphid::InitNonce& nonce) {
   if (report.report[ctaphid::kPacketCommandOffset] != ctaphid::kCmdInit) return InitRead::Other;
   const auto echoed = report.report.subspan(ctaphid::kPacketInitDataOffset, nonce.size());
-  // The buffer was cleared, so a read too short to hold the nonce cannot match it.
-  return std::equal(nonce.begin(), nonce.end(), echoed.begin()) ? InitRead::Ours : InitRead::OtherNonce;
+  if (!std::equal(nonce.begin(), nonce.end(), echoed.begin())) return InitRead::OtherNonce;
+  return report.length < kShortestInitReply ? InitRead::OursCutShort : InitRead::Ours;
 }
 
 Failure unanswered_init(bool saw_other_nonce) {
@@ -54,6 +57,7 @@ Result<ConsoleChannel> ConsoleChannel::allocate(std::unique_ptr<HidDevice> devic
     if (!report) continue;
     const InitRead kind = classify(*report, *nonce);
     saw_other_nonce = saw_other_nonce || kind == InitRead::OtherNonce;
+    if (kind == InitRead::OursCutShort) return fail(std::string(kInitReplyTooShort));
     if (kind != InitRead::Ours) continue;
     ctaphid::ChannelId cid{};
     std::copy_n(report->report.begin() + kNewChannelOffset, cid.size(), cid.begin());
