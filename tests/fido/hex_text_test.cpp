@@ -1,4 +1,5 @@
-// Hexadecimal credential ids: what the passkey answers write and what deletion accepts.
+// Hexadecimal credential ids: what the passkey answers write, what deletion accepts, and ids
+// compared across letter case.
 
 #include "fido/hex_text.hpp"
 
@@ -23,6 +24,18 @@ TEST(HexText, ReadsDigitsOfEitherCase) {
     ASSERT_TRUE(bytes.ok()) << c.text << ": " << bytes.error();
     EXPECT_EQ(*bytes, c.bytes) << c.text;
   }
+}
+
+TEST(HexText, SameIdInEitherCase) {
+  struct Case {
+    std::string_view left;
+    std::string_view right;
+    bool same;
+  };
+  const Case cases[] = {{"", "", true},          {"0aff", "0AFF", true}, {"aBcD", "AbCd", true},
+                        {"0aff", "0afe", false}, {"0aff", "0af", false}, {"g0", "G0", true},
+                        {"\xC3\xA9", "\xC3\x89", false}};
+  for (const Case& c : cases) EXPECT_EQ(same_hex(c.left, c.right), c.same) << c.left << " / " << c.right;
 }
 
 TEST(HexText, DescribesWhatIsWrong) {

@@ -166,6 +166,24 @@ TEST(PlaygroundAuthenticate, PinAnswersWithTheUvFlagAndRequiredFollowsIt) {
   }
 }
 
+TEST(PlaygroundAuthenticate, RequiredWithoutTheUvFlagIsUnsatisfied) {
+  KeyConfig config = KeyConfig::ctap21().with_pin("1234");
+  config.leaves_uv_flag_clear = true;
+  PlaygroundKey playground(config);
+  auto registering = registration("ivan");
+  registering.pin = qvd::SecretText("1234");
+  const qvd::Json registered = playground.registered(registering);
+  auto request = authentication({registered["credentialId"]}, {known(registered)});
+  request.user_verification = "required";
+  request.pin = qvd::SecretText("1234");
+  auto answer = playground.touched(qvd::PlaygroundAuthenticate{.request = request});
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  const qvd::Json& assertion = (*answer)["assertions"][0];
+  EXPECT_EQ(assertion["flags"]["userVerified"], false);
+  EXPECT_EQ(assertion["userVerificationSatisfied"], false);
+  EXPECT_EQ(assertion["signatureVerified"], true);
+}
+
 TEST(PlaygroundPinRequirement, ReadsTheKeysOptions) {
   struct Case {
     std::string name;

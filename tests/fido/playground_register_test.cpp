@@ -227,12 +227,29 @@ TEST(PlaygroundRegister, ResidentKeyByRequirementAndTheKeysRk) {
   }
 }
 
-TEST(PlaygroundRegister, RequiredWithoutUvFlagIsAnsweredUnsatisfied) {
-  PlaygroundKey playground(KeyConfig::ctap21().with_pin("1234"));
-  auto request = registration("ivan");
-  request.user_verification = "discouraged";
-  // Discouraged without a PIN: touch alone, and the answer says nothing is unsatisfied.
-  EXPECT_EQ(playground.registered(request)["userVerificationSatisfied"], true);
+// "required" is satisfied only by the UV flag of the key's answer; a key that took the PIN but
+// leaves the flag clear still gives its credential, marked unsatisfied.
+TEST(PlaygroundRegister, RequiredIsSatisfiedOnlyByTheUvFlag) {
+  struct Case {
+    std::string user_verification;
+    bool flag_clear;
+    bool satisfied;
+  };
+  const std::vector<Case> cases = {{"required", false, true},
+                                   {"required", true, false},
+                                   {"preferred", true, true},
+                                   {"discouraged", true, true}};
+  for (const Case& c : cases) {
+    KeyConfig config = KeyConfig::ctap21().with_pin("1234");
+    config.leaves_uv_flag_clear = c.flag_clear;
+    PlaygroundKey playground(config);
+    auto request = registration("ivan");
+    request.user_verification = c.user_verification;
+    request.pin = qvd::SecretText("1234");
+    const qvd::Json registered = playground.registered(request);
+    EXPECT_EQ(registered["flags"]["userVerified"], !c.flag_clear) << c.user_verification;
+    EXPECT_EQ(registered["userVerificationSatisfied"], c.satisfied) << c.user_verification << " " << c.flag_clear;
+  }
 }
 
 // Between the options probe and makeCredential other requests may move the selection: the

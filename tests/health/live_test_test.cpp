@@ -1,9 +1,15 @@
 // The live test's outcomes when the key misbehaves, on the key's fake clock: no touch at either
 // touch, an assertion without the user-present flag, a signature that does not verify, and a key
-// that insists on user verification the run cannot give.
+// that insists on user verification the run cannot give; a random source that fails before the
+// first touch is asked for.
 
 #include <gtest/gtest.h>
 
+// The test replaces the random source through the older interface OpenSSL 3 still honours.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/rand.h>
+
+#include "health/live_test.hpp"
 #include "health_run.hpp"
 #include "qvd/cbor/reader.hpp"
 #include "qvd/cbor/writer.hpp"
@@ -53,6 +59,21 @@ void sign_without_presence(softkey::SoftKey& key) {
     return original(qvd::cbor::encode(request));
   });
 }
+
+// While it lives, every draw from the random source fails.
+class RandomSourceDown {
+ public:
+  RandomSourceDown() { RAND_set_rand_method(&refusing_); }
+  ~RandomSourceDown() { RAND_set_rand_method(saved_); }
+  RandomSourceDown(const RandomSourceDown&) = delete;
+  RandomSourceDown& operator=(const RandomSourceDown&) = delete;
+
+ private:
+  static int refuse(unsigned char*, int) { return 0; }
+  static int unavailable() { return 0; }
+  const RAND_METHOD* saved_ = RAND_get_rand_method();
+  RAND_METHOD refusing_{nullptr, &refuse, nullptr, nullptr, &refuse, &unavailable};
+};
 
 const qvd::Json& live_item(const qvd::ServiceAnswer& answer) { return *item(*answer, "liveTest"); }
 
@@ -119,6 +140,22 @@ TEST(LiveTest, AKeyDemandingVerificationWhileItsPinMustChangeIsNotChecked) {
   EXPECT_EQ(item(*answer, "pinLength")->at("code"), "skippedNoPin");
   EXPECT_TRUE(rp_ids_of(key, 0x02).empty());
   EXPECT_EQ(key.stored().pin_retries, 8);
+}
+
+TEST(LiveTest, NoRandomValuesNoTouchPrompt) {
+  HealthRun health;
+  auto& key = health.env.plug(kPath, KeyConfig::ctap21());
+  std::vector<std::string> steps;
+  const qvd::EventSink sink{&steps, &qvd::discard_event};
+  const auto record_step = [](const qvd::EventSink& to, std::string_view step) {
+    static_cast<std::vector<std::string>*>(to.context)->emplace_back(step);
+  };
+  const RandomSourceDown down;
+  auto outcome = qvd::health::run_live_test(health.env.service, kPath, std::nullopt, sink, record_step);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(), "乱数の生成に失敗しました。");
+  EXPECT_TRUE(steps.empty());
+  EXPECT_TRUE(key.messages().empty());
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ struct Assertions {
         extensions.emplace_back(Value::text("hmac-secret"), Value::bytes(std::move(*output)));
       }
     }
-    const std::uint8_t flags = (user_present ? kFlagUserPresent : 0) | (user_verified ? kFlagUserVerified : 0);
+    const bool reports_uv = user_verified && !key.config.leaves_uv_flag_clear;
+    const std::uint8_t flags = (user_present ? kFlagUserPresent : 0) | (reports_uv ? kFlagUserVerified : 0);
     const Bytes data = authenticator_data(rp_id_hash, flags, ++key.stored.sign_count, std::nullopt, extensions);
     Bytes signed_data = data;
     signed_data.insert(signed_data.end(), client_data_hash.begin(), client_data_hash.end());

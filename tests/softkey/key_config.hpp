@@ -146,6 +146,9 @@ struct KeyConfig {
   // An exclude or allow list longer than getInfo's maxCredentialCountInList is read up to that
   // count and the rest ignored, as some keys do, instead of refused with CTAP2_ERR_LIMIT_EXCEEDED.
   bool ignores_ids_past_list_limit = false;
+  // The user is verified (a PIN token or built-in UV is taken as usual) but the UV flag of the
+  // authenticator data stays clear, as a faulty key could answer.
+  bool leaves_uv_flag_clear = false;
 
   bool has_capability(std::uint8_t flag) const { return (capabilities & flag) != 0; }
   // The same key with `pin` set (and getInfo's clientPin option true).

@@ -188,7 +188,8 @@ class MakeCredential : public std::enable_shared_from_this<MakeCredential> {
     if (request_.hmac_secret) extensions.emplace_back(Value::text("hmac-secret"), Value::boolean(true));
     Bytes aaguid = key_.capabilities.aaguid;
     aaguid.resize(kAaguidSize);
-    const std::uint8_t flags = kFlagUserPresent | (user_.user_verified() ? kFlagUserVerified : 0);
+    const bool reports_uv = user_.user_verified() && !key_.config.leaves_uv_flag_clear;
+    const std::uint8_t flags = kFlagUserPresent | (reports_uv ? kFlagUserVerified : 0);
     const Bytes data =
         authenticator_data(rp_id_hash, flags, ++key_.stored.sign_count,
                            AttestedCredential{aaguid, credential.id, credential.key.cose_key()}, extensions);

@@ -33,6 +33,7 @@
 //                                      list held one id, as some keys do
 //   ignores_ids_past_list_limit        exclude and allow lists longer than maxCredentialCountInList
 //                                      are read up to it, the rest ignored, as some keys do
+//   leaves_uv_flag_clear               the user is verified, the UV flag is never set
 //   serial, product, vendor_id, ...    the HID identity the backends list
 //   getInfo members as starting state: options alwaysUv, uv (built-in UV; true: set up),
 //   authnrCfg, setMinPINLength, pinUvAuthToken, credMgmt / credentialMgmtPreview; members

@@ -155,6 +155,29 @@ describe('playground screen', () => {
     expect(sent('playground_authenticate')[0]).toMatchObject({ allowCredentials: [], knownCredentials: [] });
   });
 
+  it.each([
+    {
+      operation: 'register',
+      command: 'playground_register',
+      reply: { ...registered, userVerification: 'required', userVerificationSatisfied: false },
+      warning: 'no user verification was performed even though User Verification is Required',
+    },
+    {
+      operation: 'passkey',
+      command: 'playground_authenticate',
+      reply: { rpId: 'rp', challenge: '00', discoverable: true, userVerification: 'required', elapsedMs: 3, assertions: [{ ...assertion('a1'), userVerificationSatisfied: false }] },
+      warning: 'some checks failed',
+    },
+  ])('marks a $operation without the UV flag under Required as NG', async ({ operation, command, reply, warning }) => {
+    backEnd.handle('playground_pin_requirement', () => false).handle(command, () => reply);
+    await typeName('alice');
+    await byTestId(`playground-${operation}`).trigger('click');
+    await flushPromises();
+    expect(alertText()).toContain(warning);
+    const verdicts = view.findAll('[data-testid="playground-verdict"]').map((badge) => badge.text());
+    expect(verdicts).toContain('User verification: NG');
+  });
+
   it('keeps the form disabled for a U2F-only key', async () => {
     useDeviceStore().deviceInfo = infoWith({ protocol: 'u2f' });
     await flushPromises();

@@ -33,4 +33,14 @@ Result<Challenge> fresh_challenge() {
   return backup_challenge_from_uuid(*uuid);
 }
 
+Result<Challenge> two_fresh_uuids() {
+  Challenge challenge{};
+  for (auto half = challenge.begin(); half != challenge.end(); half += sizeof(Uuid)) {
+    auto uuid = fresh_uuid();
+    if (!uuid) return uuid.failure();
+    std::copy(uuid->begin(), uuid->end(), half);
+  }
+  return challenge;
+}
+
 }  // namespace qvd::fido

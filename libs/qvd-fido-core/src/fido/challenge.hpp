@@ -1,7 +1,8 @@
 #pragma once
-// The client data of the ledger's and the backup's requests: the 16-byte form of one fresh random
-// version-4 UUID written twice. Nothing verifies a signature over it, so it only has to be
-// fresh: each request draws its own, and a failing random source fails the request.
+// The client data of the key requests. The ledger's and the backup's: the 16-byte form of one
+// fresh random version-4 UUID written twice; nothing verifies a signature over it, so it only has
+// to be fresh. Where a signature is verified: two fresh UUIDs. Each request draws its own, and a
+// failing random source fails the request.
 
 #include <array>
 #include <cstdint>
@@ -21,5 +22,9 @@ Result<Uuid> fresh_uuid();
 
 // One fresh UUID written twice; fails as fresh_uuid.
 Result<Challenge> fresh_challenge();
+
+// Two fresh UUIDs one after the other: 32 bytes whose SHA-256 a key signs where the signature
+// is verified (the playground, the health check). Fails as fresh_uuid.
+Result<Challenge> two_fresh_uuids();
 
 }  // namespace qvd::fido

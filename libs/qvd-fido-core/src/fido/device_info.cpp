@@ -27,8 +27,8 @@ std::optional<std::uint64_t> uv_retries(ctap2::Device& device) {
   return counter_or_nothing(device, [](ctap2::ClientPin& pin) { return pin.get_uv_retries(); });
 }
 
-Result<DeviceInfoDto> describe_through_ctap2(DeviceService& service) {
-  auto session = open_fido_session(service, ctap2::ClientSettings{});
+Result<DeviceInfoDto> describe_through_ctap2(DeviceService& service, const ExpectedKey& expected) {
+  auto session = open_fido_session(service, ctap2::ClientSettings{}, expected);
   if (!session) return session.failure();
   auto info = session->device.get_info();
   if (!info) return with_lead_in(kGetInfoFailedLeadIn, info.failure());
@@ -42,12 +42,12 @@ Result<DeviceInfoDto> describe_through_ctap2(DeviceService& service) {
 
 }  // namespace
 
-Result<DeviceInfoDto> collect_device_info(DeviceService& service) {
+Result<DeviceInfoDto> collect_device_info(DeviceService& service, const ExpectedKey& expected) {
   // The CTAP2 session is released inside, before the raw connection below takes the lock.
-  auto described = describe_through_ctap2(service);
+  auto described = describe_through_ctap2(service, expected);
   if (described) return described;
 
-  auto raw = open_raw_session(service);
+  auto raw = open_raw_session(service, expected);
   if (!raw) return described.failure();
   const std::uint8_t capabilities = raw->connection.capabilities;
   // A key that speaks CTAP2 stands by its failure; one without U2F messages has nothing to say.
@@ -66,8 +66,8 @@ Result<bool> probe_is_u2f_only(DeviceService& service) {
   return (raw->connection.capabilities & ctaphid::kCapabilityCbor) == 0;
 }
 
-Result<std::optional<std::uint64_t>> read_pin_retries(DeviceService& service) {
-  auto session = open_fido_session(service, ctap2::ClientSettings{});
+Result<std::optional<std::uint64_t>> read_pin_retries(DeviceService& service, const ExpectedKey& expected) {
+  auto session = open_fido_session(service, ctap2::ClientSettings{}, expected);
   if (!session) return session.failure();
   return pin_retries(session->device);
 }

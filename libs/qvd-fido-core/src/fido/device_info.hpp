@@ -15,13 +15,13 @@ namespace qvd::fido {
 
 // getDeviceInfo: through CTAP2, or, when that fails on a key whose channel shows neither CTAP2
 // nor a lack of U2F messages, from the channel and the U2F version. Otherwise the CTAP2 failure.
-Result<DeviceInfoDto> collect_device_info(DeviceService& service);
+Result<DeviceInfoDto> collect_device_info(DeviceService& service, const ExpectedKey& expected = std::nullopt);
 
 // probeIsU2fOnly: the channel lacks the CBOR capability.
 Result<bool> probe_is_u2f_only(DeviceService& service);
 
 // getPinRetries: the counter, or nothing when the key would not tell.
-Result<std::optional<std::uint64_t>> read_pin_retries(DeviceService& service);
+Result<std::optional<std::uint64_t>> read_pin_retries(DeviceService& service, const ExpectedKey& expected = std::nullopt);
 
 struct OptionFlags {
   bool uv = false;

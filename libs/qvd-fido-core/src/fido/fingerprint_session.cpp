@@ -5,8 +5,8 @@
 
 namespace qvd::fido {
 
-Result<FidoSession> open_for_fingerprints(DeviceService& service, const SecretText& pin) {
-  auto session = open_fido_session(service, ctap2::ClientSettings{});
+Result<FidoSession> open_for_fingerprints(DeviceService& service, const SecretText& pin, const ExpectedKey& expected) {
+  auto session = open_fido_session(service, ctap2::ClientSettings{}, expected);
   if (!session) return session.failure();
   if (auto guard = check_forced_pin_change(pin.view(), session->force_pin_change_pending); !guard) {
     return guard.failure();

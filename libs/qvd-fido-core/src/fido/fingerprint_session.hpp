@@ -16,7 +16,8 @@
 namespace qvd::fido {
 
 // Opens the selected key and runs the forced-PIN-change guard with `pin`.
-Result<FidoSession> open_for_fingerprints(DeviceService& service, const SecretText& pin);
+Result<FidoSession> open_for_fingerprints(DeviceService& service, const SecretText& pin,
+                                          const ExpectedKey& expected = std::nullopt);
 
 // Every later request on the device goes under the other bio-enrollment command.
 void switch_bio_command(ctap2::Device& device);

@@ -87,8 +87,9 @@ Result<BioSensorInfoDto> get_bio_sensor_info(DeviceService& service) {
   return sensor_info_dto(*info);
 }
 
-Result<std::vector<FingerprintEntryDto>> list_fingerprints(DeviceService& service, const SecretText& pin) {
-  auto session = open_for_fingerprints(service, pin);
+Result<std::vector<FingerprintEntryDto>> list_fingerprints(DeviceService& service, const SecretText& pin,
+                                                           const ExpectedKey& expected) {
+  auto session = open_for_fingerprints(service, pin, expected);
   if (!session) return session.failure();
   auto templates = enumerate_with_retry(session->device, pin);
   if (!templates) return templates.failure();

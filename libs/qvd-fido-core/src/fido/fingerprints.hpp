@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fido/sessions.hpp"
 #include "qvd/fingerprints.hpp"
 #include "qvd/result.hpp"
 #include "qvd/secret.hpp"
@@ -17,7 +18,8 @@ namespace qvd::fido {
 
 Result<BioSensorInfoDto> get_bio_sensor_info(DeviceService& service);
 // Nothing enrolled is an empty list; unnamed fingerprints are named by their position.
-Result<std::vector<FingerprintEntryDto>> list_fingerprints(DeviceService& service, const SecretText& pin);
+Result<std::vector<FingerprintEntryDto>> list_fingerprints(DeviceService& service, const SecretText& pin,
+                                                           const ExpectedKey& expected = std::nullopt);
 // The template id is hexadecimal; a bad one is refused before the key is opened. A key whose
 // sensor says it keeps no names is not asked.
 Result<void> set_fingerprint_name(DeviceService& service, const std::string& template_id, const std::string& name,

@@ -1,9 +1,13 @@
 #include "fido/hex_text.hpp"
 
+#include <algorithm>
+
 #include "qvd/text.hpp"
 
 namespace qvd::fido {
 namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -52,6 +56,10 @@ Result<std::vector<std::uint8_t>> from_hex(std::string_view text) {
     bytes.push_back(static_cast<std::uint8_t>(digit_value(text[i]) << 4 | digit_value(text[i + 1])));
   }
   return bytes;
+}
+
+bool same_hex(std::string_view left, std::string_view right) {
+  return std::ranges::equal(left, right, [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
 }
 
 }  // namespace qvd::fido

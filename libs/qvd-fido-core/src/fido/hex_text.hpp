@@ -21,4 +21,8 @@ std::string to_hex(std::span<const std::uint8_t> bytes);
 // no bytes.
 Result<std::vector<std::uint8_t>> from_hex(std::string_view text);
 
+// The same id written in hexadecimal: equal once ASCII letters are taken in one case (a page may
+// keep ids in upper case).
+bool same_hex(std::string_view left, std::string_view right);
+
 }  // namespace qvd::fido

@@ -25,8 +25,9 @@ Failure answer_without_pin(FidoSession& session, std::string_view pin_needed) {
 
 // Opens the key and checks what every passkey request checks before it manages anything.
 // Returns the open key, or the request's answer when it ends here.
-Result<FidoSession> open_for_passkeys(DeviceService& service, const OptionalPin& pin, std::string_view pin_needed) {
-  auto session = open_fido_session(service, ctap2::ClientSettings{});
+Result<FidoSession> open_for_passkeys(DeviceService& service, const OptionalPin& pin, std::string_view pin_needed,
+                                      const ExpectedKey& expected = std::nullopt) {
+  auto session = open_fido_session(service, ctap2::ClientSettings{}, expected);
   if (!session) return session.failure();
   if (!pin_supplied(pin)) return answer_without_pin(*session, pin_needed);
   if (auto guard = check_forced_pin_change(pin->view(), session->force_pin_change_pending); !guard) {
@@ -67,8 +68,9 @@ std::vector<PasskeyEntryDto> passkeys_of(ctap2::Device& device, const SecretText
 
 }  // namespace
 
-Result<PasskeyMetadataDto> get_passkey_metadata(DeviceService& service, const OptionalPin& pin) {
-  auto session = open_for_passkeys(service, pin, kPinNeededForPasskeyCount);
+Result<PasskeyMetadataDto> get_passkey_metadata(DeviceService& service, const OptionalPin& pin,
+                                                const ExpectedKey& expected) {
+  auto session = open_for_passkeys(service, pin, kPinNeededForPasskeyCount, expected);
   if (!session) return session.failure();
   auto metadata = [&]() -> Result<ctap2::CredsMetadata> {
     auto management = ctap2::CredentialManagement::with_pin(session->device, pin->view());

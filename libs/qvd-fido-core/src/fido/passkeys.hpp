@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fido/sessions.hpp"
 #include "qvd/passkeys.hpp"
 #include "qvd/requests.hpp"
 #include "qvd/result.hpp"
@@ -13,7 +14,8 @@
 
 namespace qvd::fido {
 
-Result<PasskeyMetadataDto> get_passkey_metadata(DeviceService& service, const OptionalPin& pin);
+Result<PasskeyMetadataDto> get_passkey_metadata(DeviceService& service, const OptionalPin& pin,
+                                                const ExpectedKey& expected = std::nullopt);
 // A relying party whose credentials cannot be read is left out; the failure is logged unless it
 // only says the party has none.
 Result<std::vector<PasskeyEntryDto>> list_passkeys(DeviceService& service, const OptionalPin& pin);

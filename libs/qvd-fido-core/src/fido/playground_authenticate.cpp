@@ -18,19 +18,12 @@
 namespace qvd::fido {
 namespace {
 
-bool equal_ignoring_case(std::string_view left, std::string_view right) {
-  return std::ranges::equal(left, right, [](char a, char b) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
-  });
-}
-
 // Null without a known credential of that id, with a public key that is not hexadecimal, or
 // with an algorithm other than -7 and -8.
 std::optional<bool> check_signature(const std::vector<PlaygroundKnownCredential>& known, std::string_view credential_id,
                                     std::span<const std::uint8_t> signed_data, std::span<const std::uint8_t> signature) {
   const auto found = std::ranges::find_if(
-      known, [&](const PlaygroundKnownCredential& entry) { return equal_ignoring_case(entry.credential_id, credential_id); });
+      known, [&](const PlaygroundKnownCredential& entry) { return same_hex(entry.credential_id, credential_id); });
   if (found == known.end()) return std::nullopt;
   auto key = from_hex(found->public_key);
   if (!key) return std::nullopt;
@@ -96,7 +89,7 @@ Result<PlaygroundAuthenticateResult> handle_playground_authenticate(DeviceServic
   for (const PlaygroundAllowCredential& allowed : request.allow_credentials) allowed_ids.push_back(allowed.credential_id);
   auto allow_list = decode_credential_ids(allowed_ids);
   if (!allow_list) return allow_list.failure();
-  auto challenge = playground_challenge();
+  auto challenge = two_fresh_uuids();
   if (!challenge) return challenge.failure();
 
   ctap2::AssertionRequest assertion_request{.rp_id = std::string(kPlaygroundRelyingParty.id),

@@ -1,7 +1,5 @@
 #include "fido/playground_key.hpp"
 
-#include <algorithm>
-
 #include "fido/hex_text.hpp"
 #include "fido/sessions.hpp"
 #include "qvd/text.hpp"
@@ -23,17 +21,6 @@ std::optional<SecretText> usable_pin(const OptionalPin& pin) {
   const std::string_view trimmed = trim_white_space(pin->view());
   if (trimmed.empty()) return std::nullopt;
   return SecretText(std::string(trimmed));
-}
-
-Result<Challenge> playground_challenge() {
-  auto first = fresh_uuid();
-  if (!first) return first.failure();
-  auto second = fresh_uuid();
-  if (!second) return second.failure();
-  Challenge challenge{};
-  std::copy(first->begin(), first->end(), challenge.begin());
-  std::copy(second->begin(), second->end(), challenge.begin() + first->size());
-  return challenge;
 }
 
 Result<ProbedKey> probe_playground_key(DeviceService& service) {

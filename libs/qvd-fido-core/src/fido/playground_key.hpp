@@ -23,10 +23,6 @@ Result<std::vector<ByteString>> decode_credential_ids(const std::vector<std::str
 // The PIN trimmed of white space at both ends; none when nothing is left.
 std::optional<SecretText> usable_pin(const OptionalPin& pin);
 
-// Two fresh version-4 UUIDs one after the other: 32 bytes whose SHA-256 the key signs. Fails
-// as fresh_uuid does.
-Result<Challenge> playground_challenge();
-
 // The selected key's options, read on a connection that is closed again before this returns,
 // and the key's device id, which the later steps of the operation must find again.
 struct ProbedKey {

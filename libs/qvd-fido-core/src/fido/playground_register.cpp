@@ -108,7 +108,7 @@ Result<PlaygroundRegisterResult> handle_playground_register(DeviceService& servi
   auto excluded = decode_credential_ids(request.exclude_credentials);
   if (!excluded) return excluded.failure();
   const std::optional<SecretText> pin = usable_pin(request.pin);
-  auto challenge = playground_challenge();
+  auto challenge = two_fresh_uuids();
   if (!challenge) return challenge.failure();
   auto user_id = fresh_uuid();
   if (!user_id) return user_id.failure();

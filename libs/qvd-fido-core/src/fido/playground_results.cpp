@@ -11,6 +11,22 @@ PlaygroundFlags playground_flags(std::uint8_t flags) {
           .extension_data = (flags & ctap2::kFlagExtensions) != 0};
 }
 
+std::vector<std::string> extension_names(const ctap2::AuthenticatorData& auth_data,
+                                         std::initializer_list<std::string_view> known) {
+  std::vector<std::string> names;
+  const cbor::Map* outputs = auth_data.extensions ? auth_data.extensions->as_map() : nullptr;
+  if (!outputs) return names;
+  for (const auto& [name, value] : *outputs) {
+    const std::string* text = name.as_text();
+    if (text && std::find(known.begin(), known.end(), *text) != known.end()) names.push_back(*text);
+  }
+  return names;
+}
+
+}  // namespace qvd::fido
+
+namespace qvd {
+
 Json to_json(const PlaygroundFlags& flags) {
   return Json{{"userPresent", flags.user_present},
               {"userVerified", flags.user_verified},
@@ -74,16 +90,4 @@ Json to_json(const PlaygroundAuthenticateResult& result) {
               {"elapsedMs", result.elapsed_ms}};
 }
 
-std::vector<std::string> extension_names(const ctap2::AuthenticatorData& auth_data,
-                                         std::initializer_list<std::string_view> known) {
-  std::vector<std::string> names;
-  const cbor::Map* outputs = auth_data.extensions ? auth_data.extensions->as_map() : nullptr;
-  if (!outputs) return names;
-  for (const auto& [name, value] : *outputs) {
-    const std::string* text = name.as_text();
-    if (text && std::find(known.begin(), known.end(), *text) != known.end()) names.push_back(*text);
-  }
-  return names;
-}
-
-}  // namespace qvd::fido
+}  // namespace qvd

@@ -29,12 +29,21 @@ Result<OptionalPin> pin_to_use(const OptionalPin& given, const DeviceInfoDto& in
   return OptionalPin(SecretText(std::string(trimmed)));
 }
 
+struct RunState {
+  DeviceService& service;
+  std::string key;
+  DeviceInfoDto info;
+  OptionalPin pin;
+};
+
 // A read that needs the PIN: its count, its failure as a finding, or the failure that ends
-// the run (a wrong or blocked PIN).
+// the run (a wrong or blocked PIN, or the selection moved to another key, which the read
+// refused to open).
 template <class Count, class Value>
-Result<PinRead<Count>> read_with_pin(Result<Value> read, Count (*count)(const Value&)) {
+Result<PinRead<Count>> read_with_pin(const RunState& run, Result<Value> read, Count (*count)(const Value&)) {
   if (read) return PinRead<Count>(count(*read));
   if (classify_pin_error(read.error())) return read.failure();
+  if (auto same = require_key(run.service, run.key); !same) return same.failure();
   return PinRead<Count>(ReadFailed{read.error()});
 }
 
@@ -46,25 +55,16 @@ EnrolledFingerprints enrolled(const std::vector<FingerprintEntryDto>& fingerprin
   return {fingerprints.size()};
 }
 
-struct RunState {
-  DeviceService& service;
-  std::string key;
-  DeviceInfoDto info;
-  OptionalPin pin;
-};
-
 // Steps 8 and 9: passkey storage and fingerprints, read only with the PIN.
 Result<void> read_counts(RunState& run, HealthFacts& facts) {
   if (!run.pin) return {};
   if (run.info.supports_cred_mgmt) {
-    if (auto same = require_key(run.service, run.key); !same) return same;
-    auto passkeys = read_with_pin(fido::get_passkey_metadata(run.service, run.pin), &passkey_counts);
+    auto passkeys = read_with_pin(run, fido::get_passkey_metadata(run.service, run.pin, run.key), &passkey_counts);
     if (!passkeys) return passkeys.failure();
     facts.passkeys = std::move(*passkeys);
   }
   if (run.info.supports_bio) {
-    if (auto same = require_key(run.service, run.key); !same) return same;
-    auto fingerprints = read_with_pin(fido::list_fingerprints(run.service, *run.pin), &enrolled);
+    auto fingerprints = read_with_pin(run, fido::list_fingerprints(run.service, *run.pin, run.key), &enrolled);
     if (!fingerprints) return fingerprints.failure();
     facts.fingerprints = std::move(*fingerprints);
   }
@@ -90,8 +90,7 @@ HealthFacts facts_of(const RunState& run) {
 
 // Step 11: the count read now, else the one read at the start.
 std::optional<std::uint64_t> pin_retries_now(RunState& run) {
-  if (!require_key(run.service, run.key)) return run.info.pin_retries;
-  auto retries = fido::read_pin_retries(run.service);
+  auto retries = fido::read_pin_retries(run.service, run.key);
   if (retries && *retries) return *retries;
   return run.info.pin_retries;
 }
@@ -111,9 +110,8 @@ Result<RunState> begin_run(const fido::RequestContext& context, const RunHealthC
   auto selected = fido::resolve_selected_device(context.service);
   if (!selected) return selected.failure();
   RunState run{.service = context.service, .key = fido::device_id(*selected)};
-  auto info = fido::collect_device_info(context.service);
+  auto info = fido::collect_device_info(context.service, run.key);
   if (!info) return info.failure();
-  if (auto same = require_key(context.service, run.key); !same) return same.failure();
   if (info->protocol == "u2f") return fail(std::string(fido::kU2fUnsupportedForHealthCheck));
   auto pin = pin_to_use(request.pin, *info);
   if (!pin) return pin.failure();

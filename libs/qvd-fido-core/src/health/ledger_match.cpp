@@ -1,15 +1,14 @@
 #include "health/ledger_match.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "ctap2/get_assertion.hpp"
 #include "ctap2/status.hpp"
+#include "fido/challenge.hpp"
 #include "fido/credential_batches.hpp"
 #include "fido/hex_text.hpp"
 #include "fido/relying_parties.hpp"
 #include "fido/sessions.hpp"
-#include "health/client_data.hpp"
 #include "qvd/aaguid.hpp"
 
 namespace qvd::health {
@@ -19,16 +18,10 @@ using fido::CredentialIds;
 
 bool is_candidate(const HealthCheckLedgerEntry& entry) { return entry.protocol != "u2f"; }
 
-bool same_hex_ignoring_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                std::tolower(static_cast<unsigned char>(y)); });
-}
-
 // A silent getAssertion over `ids`; the credential of its first assertion. A key may leave the
 // credential out when the list held one id: that id is then the one.
 Result<std::optional<ByteString>> silent_probe(ctaphid::Connection& connection, const CredentialIds& ids) {
-  auto client_data = fresh_client_data();
+  auto client_data = fido::two_fresh_uuids();
   if (!client_data) return client_data.failure();
   const ctap2::AssertionRequest probe{.rp_id = std::string(fido::kLedgerAnchorRelyingParty.id),
                                       .client_data_hash = ctap2::sha256(*client_data),
@@ -106,7 +99,7 @@ LedgerMatch match_health_ledger(DeviceService& service, const fido::ExpectedKey&
     if (const auto recognised = recognised_anchor(service, key, ids)) {
       const std::string recognised_hex = fido::to_hex(*recognised);
       for (const HealthCheckLedgerEntry* entry : candidates) {
-        if (same_hex_ignoring_case(entry->credential_id, recognised_hex)) {
+        if (fido::same_hex(entry->credential_id, recognised_hex)) {
           return LedgerRegistered{entry->id, entry->nickname};
         }
       }

@@ -1,9 +1,9 @@
 #include "health/live_test.hpp"
 
 #include "ctap2/get_assertion.hpp"
+#include "fido/challenge.hpp"
 #include "fido/make_credential.hpp"
 #include "fido/relying_parties.hpp"
-#include "health/client_data.hpp"
 #include "health/health_failures.hpp"
 #include "health/held_key.hpp"
 #include "webauthn/credential_public_key.hpp"
@@ -29,8 +29,11 @@ ctap2::UserVerificationMode verification_of(const OptionalPin& pin) {
 // The first touch: the credential, or how the registration ended.
 using Registration = std::variant<ctap2::MakeCredentialReply, LiveOutcome>;
 
-Result<Registration> register_credential(DeviceService& service, const std::string& key, const OptionalPin& pin) {
-  auto client_data = fresh_client_data();
+// The touch prompt shows only once the random values are drawn: a failing random source ends
+// the check without asking for a touch.
+Result<Registration> register_credential(DeviceService& service, const std::string& key, const OptionalPin& pin,
+                                         const EventSink& sink, ProgressStep progress) {
+  auto client_data = fido::two_fresh_uuids();
   if (!client_data) return client_data.failure();
   auto user_id = fido::fresh_uuid();
   if (!user_id) return user_id.failure();
@@ -41,6 +44,7 @@ Result<Registration> register_credential(DeviceService& service, const std::stri
                                            .user_id = {user_id->begin(), user_id->end()},
                                            .user_name = std::string(kUserName),
                                            .user_display_name = std::string(kUserDisplayName)};
+  progress(sink, "waitingForRegisterTouch");
   auto reply = fido::make_credential(service, params, key);
   if (reply) return Registration(std::move(*reply));
   // The selection moved between the check before this step and its opening of the key.
@@ -78,7 +82,7 @@ Result<Result<std::vector<ctap2::Assertion>>> assert_with(DeviceService& service
 Result<LiveOutcome> authenticate(DeviceService& service, const std::string& key, const OptionalPin& pin,
                                  const ctap2::MakeCredentialReply& made, const EventSink& sink,
                                  ProgressStep progress) {
-  auto client_data = fresh_client_data();
+  auto client_data = fido::two_fresh_uuids();
   if (!client_data) return client_data.failure();
   const ctap2::AssertionRequest request{.rp_id = std::string(kHealthCheckRelyingParty.id),
                                         .client_data_hash = ctap2::sha256(*client_data),
@@ -104,8 +108,7 @@ Result<LiveOutcome> authenticate(DeviceService& service, const std::string& key,
 
 Result<LiveOutcome> run_live_test(DeviceService& service, const std::string& key, const OptionalPin& pin,
                                   const EventSink& sink, ProgressStep progress) {
-  progress(sink, "waitingForRegisterTouch");
-  auto registered = register_credential(service, key, pin);
+  auto registered = register_credential(service, key, pin, sink, progress);
   if (!registered) return registered.failure();
   if (auto* ended = std::get_if<LiveOutcome>(&*registered)) return std::move(*ended);
   return authenticate(service, key, pin, std::get<ctap2::MakeCredentialReply>(*registered), sink, progress);
