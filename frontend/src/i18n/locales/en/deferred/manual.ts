@@ -201,7 +201,7 @@ export default {
         {
           type: 'kv',
           items: [
-            { k: 'Works', v: 'Key details, registration in the ledger and identification (a U2F key is identified without a touch).' },
+            { k: 'Works', v: 'Key details, registration in the ledger and identification. Identify in Key Management confirms the key with a touch (within 30 seconds); only the automatic identification when the key is plugged in needs no touch.' },
             { k: 'Not available', v: 'PIN, passkeys, fingerprints, settings, the health check and factory reset.' },
           ],
         },
