@@ -58,6 +58,7 @@ class SimulatorLayoutTest(DevPageTest):
 
     def fido_domain(self, language, size):
         self.call("show", "fidoDomain")
+        self.shoot_at("fido-start", "fido-domain-demo", language, size)
         self.click("fido-start")
         self.wait_status("waitingTouch")
         self.shoot_at("fido-touch", "fido-genuine-flow", language, size)
@@ -65,6 +66,7 @@ class SimulatorLayoutTest(DevPageTest):
         self.wait_status("result")
         self.shoot_at("fido-success", "fido-success", language, size)
         self.click("fido-to-phishing")
+        self.shoot_at("fido-look-alike-start", "fido-domain-demo", language, size)
         self.click("fido-start")
         self.wait_status("result")
         self.shoot_at("fido-blocked", "fido-look-alike-flow", language, size)

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { mount } from '@vue/test-utils';
 import { createAppI18n } from '../../../i18n';
 import FidoDomainSimulationDemo from './FidoDomainSimulationDemo.vue';
+import { restingBackgrounds } from '../../../test-support/background-classes';
 
 function mountDemo() {
   const wrapper = mount(FidoDomainSimulationDemo, { global: { plugins: [createAppI18n('en')] } });
@@ -22,6 +23,22 @@ function mountDemo() {
 describe('FidoDomainSimulationDemo', () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
+
+  it.each([
+    ['fido-phase-1', 'bg-emerald-400'],
+    ['fido-phase-2', 'bg-gradient-to-r'],
+  ])('gives the start button of %s the one background %s', async (phase, background) => {
+    const demo = mountDemo();
+    await demo.click(phase);
+    expect(restingBackgrounds(demo.find('fido-start').classes())).toEqual([background]);
+  });
+
+  it('gives the touch button one background', async () => {
+    const demo = mountDemo();
+    await demo.click('fido-start');
+    await demo.wait(2000);
+    expect(restingBackgrounds(demo.find('fido-touch').classes())).toEqual(['bg-amber-400']);
+  });
 
   it('runs the genuine sign-in to the touch and on to the result with its timings', async () => {
     const demo = mountDemo();

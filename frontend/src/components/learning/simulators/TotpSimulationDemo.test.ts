@@ -4,6 +4,7 @@ import { createAppI18n } from '../../../i18n';
 import { vTooltip } from '../../../tooltip/directive';
 import TotpSimulationDemo from './TotpSimulationDemo.vue';
 import { judgeCode } from './one-time-codes';
+import { restingBackgrounds } from '../../../test-support/background-classes';
 
 const texts = createAppI18n('en').global;
 
@@ -49,6 +50,16 @@ describe('judgeCode', () => {
 describe('TotpSimulationDemo', () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
+
+  it.each([
+    ['totp-phase-1', 'bg-sky-400'],
+    ['totp-phase-2', 'bg-amber-400'],
+  ])('colours the verify button of %s with %s alone', async (phase, background) => {
+    const demo = mountDemo();
+    await demo.click(phase);
+    await demo.toCodeStep();
+    expect(restingBackgrounds(demo.find('totp-verify').classes())).toEqual([background]);
+  });
 
   it('counts down each second and draws a six-digit code every 30 seconds', async () => {
     const demo = mountDemo();

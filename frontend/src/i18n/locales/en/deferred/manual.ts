@@ -184,7 +184,7 @@ export default {
     {
       id: 'playground',
       title: 'FIDO Authentication Playground',
-      summary: 'Try registration and authentication and inspect the key\u2019s responses',
+      summary: "Try registration and authentication and inspect the key's responses",
       blocks: [
         { type: 'p', text: 'The Playground plays a service on this computer: it registers the key and signs in with it, and shows what the key answered.' },
         { type: 'steps', items: ['Choose the options: user name, whether a passkey is stored on the key (resident key), user verification, attestation and algorithms.', 'Register and touch the key (with the PIN if needed).', 'Authenticate with the new credential and compare the results.'] },
@@ -201,7 +201,7 @@ export default {
         {
           type: 'kv',
           items: [
-            { k: 'Works', v: 'Key details, registration in the ledger and identification (a U2F key is identified without a touch).' },
+            { k: 'Works', v: 'Key details, registration in the ledger and identification. Identify in Key Management confirms the key with a touch (within 30 seconds); only the automatic identification when the key is plugged in needs no touch.' },
             { k: 'Not available', v: 'PIN, passkeys, fingerprints, settings, the health check and factory reset.' },
           ],
         },

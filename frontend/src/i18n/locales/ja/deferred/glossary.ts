@@ -91,9 +91,9 @@ export default {
       id: 'app',
       title: 'このアプリで使う用語',
       terms: [
-        { id: 'ledger', term: 'キー台帳', reading: 'キーだいちょう', aliases: ['キー管理'], summary: 'ニックネームやメモ、独自の項目を付けて手元のキーをまとめた、Zevrin Ostrel の一覧です。', body: ['このコンピューターに保存され、各キーに作った専用の認証情報で、挿しているキーを見分けます。'], related: ['zero-slot', 'identify', 'aaguid'] },
+        { id: 'ledger', term: 'キー台帳', reading: 'キーだいちょう', aliases: ['キー管理'], summary: 'ニックネームやメモ、独自の項目を付けて手元のキーをまとめた、Zevrin Ostrel の一覧です。', body: ['このコンピューターに保存され、各キーが作った台帳専用の認証情報で、挿しているキーを見分けます。'], related: ['zero-slot', 'identify', 'aaguid'] },
         { id: 'zero-slot', term: 'スロット消費ゼロ', reading: 'スロットしょうひゼロ', summary: 'キーを台帳に登録しても、パスキーの保存領域を使わないことです。', body: ['台帳は検出不可能な認証情報を使うので、キーには保存されません。'], related: ['non-discoverable', 'slot', 'ledger'] },
-        { id: 'identify', term: '照合', reading: 'しょうごう', summary: '挿しているキーが台帳のどのレコードのものかを確かめることです。', body: ['台帳用の認証情報で署名するようキーに求めます。署名できるのは登録したキーだけです。U2F キーはタッチなしで照合できます。'], related: ['ledger'] },
+        { id: 'identify', term: '照合', reading: 'しょうごう', summary: '挿しているキーが台帳のどのレコードのものかを確かめることです。', body: ['台帳用の認証情報で署名するようキーに求めます。署名できるのは登録したキーだけです。U2F キーでは、見つかったキーをタッチで確かめます（30 秒以内）。挿したときに自動で行う照合だけはタッチが要りません。'], related: ['ledger'] },
         { id: 'reset', term: '初期化（工場出荷リセット）', reading: 'しょきか', summary: 'キーの PIN・パスキー・指紋を消して、出荷時の状態に戻すことです。', body: ['挿してからおよそ 10 秒以内にタッチしたときだけ受け付けられます。そのあとは、台帳も含めてあらゆる所で登録し直す必要があります。'], related: ['pin', 'ledger'] },
         { id: 'health-check', term: '健康診断', reading: 'けんこうしんだん', summary: 'キーの PIN・保存領域・指紋・動作をまとめて調べる、Zevrin Ostrel の機能です。', body: ['スロットを使わない試しの登録とサインインを含み、項目ごとに評価します。'], related: ['slot', 'pin'] },
         { id: 'backup', term: 'バックアップ', summary: '台帳を復元・移行するための、暗号化されたファイルです。', body: ['パスワードか、セキュリティキーの hmac-secret で暗号化します。パスキーが含まれることはありません。'], related: ['ledger', 'hmac-secret'] },

@@ -18,7 +18,7 @@ export default {
   hideUrlHint: 'Hide the hint',
   urlHintTitle: 'The address is not the real one',
   urlHintDesc:
-    'The real site is emeraldpay.test; this page is emera1dpay.test, with the digit 1 in place of the letter l. The padlock only says the connection is encrypted, not who you are talking to.',
+    'The real site is emeraldpay.test; this page is emera1dpay.test, with the digit 1 in place of the letter l. The padlock only proves you are talking to whoever holds the domain shown in the address bar; it cannot tell you whether that is the site you meant.',
   formTitle: 'Sign in to Emeraldpay',
   formSubtitle: 'Enter your password to continue',
   userLabel: 'Account',

@@ -62,7 +62,7 @@ export default {
   steps: {
     regRequestA: 'Create a credential for {user}. Challenge:',
     regRequestB: 'Create a passkey for {user} and keep it on the key. Challenge:',
-    regCreateA: 'New key pair for {domain}. The key keeps nothing: its private key travels, encrypted, inside the credential ID.',
+    regCreateA: 'New key pair for {domain}. The key stores nothing: it can rebuild or recover the private key from the credential ID with a secret that stays on the key.',
     regCreateB: 'New key pair for {user} at {domain}, stored in a slot on the key.',
     regReturn: 'Credential ID and public key, signed with the challenge. Public key:',
     regSave: 'Account {user} saved with its public key.',

@@ -60,7 +60,7 @@ export default {
   steps: {
     regRequestA: '{user} のクレデンシャルを作成してください。チャレンジ:',
     regRequestB: '{user} のパスキーを作成し、キーに保存してください。チャレンジ:',
-    regCreateA: '{domain} 用の鍵ペアを作成。キーは何も保存せず、秘密鍵は暗号化されてクレデンシャル ID の中に入ります。',
+    regCreateA: '{domain} 用の鍵ペアを作成。キーは何も保存せず、キーの外に出ない秘密の値とクレデンシャル ID から、あとで秘密鍵を復元できます。',
     regCreateB: '{domain} の {user} 用の鍵ペアを作成し、キーの保存枠に記録。',
     regReturn: 'クレデンシャル ID と公開鍵をチャレンジとともに署名して返送。公開鍵:',
     regSave: 'アカウント {user} を公開鍵とともに保存。',
