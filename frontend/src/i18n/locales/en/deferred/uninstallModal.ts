@@ -1,0 +1,31 @@
+// The uninstall dialog: the keep-or-erase choice, the typed confirmation and the closing view.
+export default {
+  title: 'Uninstall Zevrin Ostrel',
+  desc: 'Uninstall the application (you can choose to keep or erase the data on this computer)',
+  modeTitle: 'Data on this computer (key ledger and settings):',
+  modeKeep: 'Keep data and uninstall',
+  modeKeepDesc: 'The key ledger and settings stay on this computer. If you install the app again, you can keep using them as they are.',
+  modeErase: 'Erase data and uninstall',
+  modeEraseDesc: 'The key ledger and settings are erased as well. Choose this when you will no longer use the app on this computer.',
+  keepTitle: 'The key ledger and settings stay on this computer',
+  keepBody:
+    'Only the application itself is removed. If you install a new version or the same app again, your registered key ledger, notes and settings will be available as they are.',
+  alertTitle: 'Important Notice Before Uninstalling',
+  alertBody: 'This action will permanently delete all local key inventory, notes, and application settings stored on this computer.',
+  keySafetyTitle: 'Your Security Keys Remain Safe',
+  keySafetyBody:
+    'FIDO2 passkeys, fingerprints, and PIN codes stored inside your physical security keys will NOT be deleted. Your keys will continue to work normally on all devices and browsers.',
+  itemsToDeleteTitle: 'Items that will be deleted:',
+  itemKeysJson: 'Local key inventory & custom notes (keys.json)',
+  itemConfig: 'Application settings, locale preferences, and cache',
+  itemApp: 'The application bundle itself (moved to Trash on macOS)',
+  confirmInstruction: 'To confirm uninstallation, please type "{keyword}" below:',
+  confirmKeyword: 'UNINSTALL',
+  placeholder: 'Type here...',
+  uninstallBtn: 'Erase All Data & Uninstall',
+  uninstallBtnKeep: 'Keep Data & Uninstall',
+  uninstalling: 'Uninstalling...',
+  successTitle: 'Uninstall Complete',
+  successDesc: 'All local data has been erased. The application will close now...',
+  successDescKeep: 'The key ledger and settings have been kept on this computer. The application will close now...',
+};

@@ -1,0 +1,31 @@
+// The uninstall dialog: the keep-or-erase choice, the typed confirmation and the closing view.
+export default {
+  title: 'アプリのアンインストール',
+  desc: 'アプリケーションのアンインストール (PC 上のデータは残すか消すかを選べます)',
+  modeTitle: 'PC 上のデータ (キー台帳・設定) の扱い:',
+  modeKeep: 'データを残してアンインストール',
+  modeKeepDesc: 'キー台帳や設定は PC に残ります。もう一度インストールすると、そのまま引き継いで使えます。',
+  modeErase: 'データも消去してアンインストール',
+  modeEraseDesc: 'キー台帳や設定もすべて消去します。この PC でアプリを使わなくなるときに選びます。',
+  keepTitle: 'キー台帳と設定は PC に残ります',
+  keepBody:
+    'アプリ本体だけを削除します。新しい版や同じアプリをもう一度インストールすると、登録済みのキー台帳・メモ・設定をそのまま使えます。',
+  alertTitle: 'アンインストール前の重要な確認',
+  alertBody: 'この操作を実行すると、PC上に保存されている登録済みキー台帳（別名・メモ）や各種設定ファイルがすべて完全に消去されます。',
+  keySafetyTitle: 'セキュリティキー本体のデータは安全です',
+  keySafetyBody:
+    'セキュリティキー内部に保存されている FIDO2 パスキー、指紋テンプレート、PIN コード等は一切消去されず、そのまま保持されます。キーは引き続き他の機器やブラウザで安全にお使いいただけます。',
+  itemsToDeleteTitle: '本操作で削除される項目:',
+  itemKeysJson: 'PC に保存されたキー台帳・メモ情報 (keys.json)',
+  itemConfig: 'アプリ設定・言語選択・ローカルキャッシュ',
+  itemApp: 'アプリケーション本体（macOS ではゴミ箱へ移動）',
+  confirmInstruction: '実行を確認するため、以下に「{keyword}」と入力してください:',
+  confirmKeyword: 'アンインストール',
+  placeholder: 'ここに入力...',
+  uninstallBtn: '全データを消去してアンインストール',
+  uninstallBtnKeep: 'データを残してアンインストール',
+  uninstalling: 'アンインストール中...',
+  successTitle: 'アンインストールが完了しました',
+  successDesc: 'すべてのローカルデータが消去されました。アプリケーションを終了します...',
+  successDescKeep: 'キー台帳と設定は PC に残しています。アプリケーションを終了します...',
+};
