@@ -4,7 +4,7 @@ packet trace, in both languages, and the command kept in the history across a re
 
 import unittest
 
-from test_dashboard import choose_language_behind_dialog as set_language, scroll_into_view
+from test_dashboard import choose_language_behind_dialog as set_language
 from test_frame import click, open_dev_tools, pass_first_start, shot, wait_shown
 from zevrin_e2e import App
 
@@ -23,8 +23,9 @@ class CtapConsoleTest(unittest.TestCase):
             app.wait_until(lambda: not app.texts('[data-testid="console-key-required"]'), "the key to be connected")
             self.assertEqual(app.text_of("console-payload-count"), "Payload: 1 bytes")
 
-            scroll_into_view(app, "console-send")
-            click(app, "console-send")
+            # A script click: on a loaded machine a pointer click computed while the page still
+            # scrolls the button into view can land on the payload box above it.
+            app.session.execute("document.querySelector(arguments[0]).click();", '[data-testid="console-send"]')
             app.wait_until(lambda: app.texts('[data-testid="console-status"]') == ["0x00 CTAP2_OK (成功)"],
                            "the getInfo answer")
             decoded = app.text_of("console-cbor")
