@@ -7,6 +7,7 @@
 #include "ctap_log_reading.hpp"
 #include "fido/coded_texts.hpp"
 #include "playground_fixture.hpp"
+#include "softkey/credential_host.hpp"
 
 namespace {
 
@@ -202,6 +203,56 @@ TEST(PlaygroundPinRequirement, ReadsTheKeysOptions) {
     auto answer = playground.env.run(qvd::PlaygroundPinRequirement{.request = c.request});
     ASSERT_TRUE(answer.ok()) << c.name << ": " << answer.error();
     EXPECT_EQ(*answer, qvd::Json(c.needed)) << c.name;
+  }
+}
+
+// Every option the requirement reads, against each UV word for an authentication, a
+// registration and a discoverable registration. 'y' needed, '-' not needed, 'F' the key
+// demands a PIN change first.
+TEST(PlaygroundPinRequirement, FollowsTheKeysOptionsForEachUvWord) {
+  const KeyConfig pin = KeyConfig::ctap21().with_pin("1234");
+  auto force_pin_change = [](KeyConfig config) {
+    std::get<softkey::InfoShape>(config.info).force_pin_change = true;
+    return config;
+  };
+  struct Case {
+    std::string name;
+    KeyConfig config;
+    // authenticate, register, register discoverable; each for required, preferred, discouraged.
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"no PIN", KeyConfig::ctap21(), "--- --- ---"},
+      {"PIN", pin, "yy- yy- yyy"},
+      {"PIN, no rk", softkey::host::with_option(pin, "rk", false), "yy- yy- yy-"},
+      {"PIN, makeCredUvNotRqd false", softkey::host::with_option(pin, "makeCredUvNotRqd", false), "yy- yyy yyy"},
+      {"PIN, alwaysUv", softkey::host::with_option(pin, "alwaysUv", true), "yyy yyy yyy"},
+      {"PIN and built-in uv", softkey::host::with_option(pin, "uv", true), "--- --- --y"},
+      {"built-in uv, no PIN", softkey::host::with_option(KeyConfig::ctap21(), "uv", true), "--- --- ---"},
+      {"PIN, forcePINChange", force_pin_change(pin), "FF- FF- FFF"},
+      {"forcePINChange, no PIN", force_pin_change(KeyConfig::ctap21()), "--- --- ---"},
+  };
+  const std::vector<std::pair<std::string, std::optional<std::string>>> operations = {
+      {"authenticate", std::nullopt}, {"register", "discouraged"}, {"register", "required"}};
+  const std::vector<std::string> words = {"required", "preferred", "discouraged"};
+  for (const Case& c : cases) {
+    PlaygroundKey playground(c.config);
+    for (std::size_t o = 0; o < operations.size(); ++o) {
+      for (std::size_t w = 0; w < words.size(); ++w) {
+        const auto& [operation, resident_key] = operations[o];
+        const char expected = c.expected[o * 4 + w];
+        const std::string label = c.name + ", " + operation + " " + resident_key.value_or("") + ", " + words[w];
+        auto answer =
+            playground.env.run(qvd::PlaygroundPinRequirement{.request = {operation, words[w], resident_key}});
+        if (expected == 'F') {
+          ASSERT_FALSE(answer.ok()) << label;
+          EXPECT_EQ(answer.error(), texts::kForcePinChange) << label;
+          continue;
+        }
+        ASSERT_TRUE(answer.ok()) << label << ": " << answer.error();
+        EXPECT_EQ(*answer, qvd::Json(expected == 'y')) << label;
+      }
+    }
   }
 }
 
