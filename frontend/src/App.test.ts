@@ -199,6 +199,7 @@ describe('the frame', () => {
       await byTestId('tab-kitting').trigger('click');
       useKittingStore().phase = 'waitingKey';
       await byTestId('tab-docs').trigger('click');
+      await settle();
       expect(activeTab()).toBe('kitting');
       expect(byTestId('kitting-leave-dialog').exists()).toBe(true);
       await byTestId('kitting-leave-cancel').trigger('click');
@@ -263,10 +264,11 @@ describe('the frame', () => {
       backEnd.handle('plugin:app|name', () => 'Zevrin Ostrel').handle('plugin:app|version', () => '1.0.0');
       await mountApp();
       await byTestId('tool-permission-guide').trigger('click');
+      await settle();
       expect(byTestId('permission-guide').exists()).toBe(true);
       await byTestId('permission-guide').find('[data-testid="dialog-close-cross"]').trigger('click');
       await byTestId('tool-about').trigger('click');
-      await flushPromises();
+      await settle();
       expect(byTestId('about-version').text()).toBe('1.0.0');
     });
   });

@@ -1,9 +1,8 @@
 import App from './App.vue';
 import { createFrontEnd } from './startup/create-front-end';
-import { loadDeferredTexts } from './i18n';
+import { preloadLaterChunks } from './startup/preload-later-chunks';
 import './style.css';
 
 createFrontEnd(App).mount('#app');
-// After the frame's first paint, not before it: the next frame's callback runs
-// before that paint, the task it queues after it.
-requestAnimationFrame(() => setTimeout(() => void loadDeferredTexts(), 0));
+// Waits for the first paint itself; nothing split off is asked for before it.
+void preloadLaterChunks();

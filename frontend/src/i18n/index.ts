@@ -62,12 +62,19 @@ function addSections(i18n: AppI18n, sections: Record<Language, Catalogue>): void
 
 // The texts of screens and dialogs the start-up frame does not draw: the page
 // asks for them once it has painted, and whatever shows them waits for them.
+// A failed fetch is not kept, so the next screen or dialog asks again.
 export function loadDeferredTexts(): Promise<void> {
-  deferredLoad ??= import('./deferred-catalogues').then(({ deferredCatalogues }) => {
-    deferredTexts = deferredCatalogues;
-    if (activeI18n) addSections(activeI18n, deferredCatalogues);
-    markDeferredTextsIn();
-  });
+  deferredLoad ??= import('./deferred-catalogues').then(
+    ({ deferredCatalogues }) => {
+      deferredTexts = deferredCatalogues;
+      if (activeI18n) addSections(activeI18n, deferredCatalogues);
+      markDeferredTextsIn();
+    },
+    (failure: unknown) => {
+      deferredLoad = null;
+      throw failure;
+    },
+  );
   return deferredLoad;
 }
 

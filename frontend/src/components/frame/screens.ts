@@ -6,6 +6,7 @@ import { withDeferredTexts } from '../../i18n';
 import DeviceDashboardView from '../../screens/DeviceDashboardView.vue';
 import NoDeviceCard from '../../screens/NoDeviceCard.vue';
 import ScreenLoading from '../../screens/ScreenLoading.vue';
+import { laterScreenLoaders, type LaterTabId } from './screen-loaders';
 import type { TabId } from './tabs';
 
 // The events a screen emits for the frame to carry out.
@@ -38,24 +39,25 @@ interface OtherTabScreen {
   perKey?: boolean;
 }
 
-// The other tabs' screens are split off the page's first script and loaded
-// when their tab is first chosen.
+// The other tabs' screens are split off the page's first script; the page
+// fetches them after its first paint, and a tab chosen before that waits for
+// its screen.
 function later(load: () => Promise<Component>): Component {
   return defineAsyncComponent(withDeferredTexts(load));
 }
 
-const otherTabScreens: Record<Exclude<TabId, 'settings'>, OtherTabScreen> = {
+const otherTabScreens: Record<LaterTabId, OtherTabScreen> = {
   inventory: {
-    component: later(() => import('../../screens/KeyInventoryView.vue')),
+    component: later(laterScreenLoaders.inventory),
     actions: ['open-register', 'edit-key', 'open-backup'],
   },
-  kitting: { component: later(() => import('../../screens/KittingView.vue')), actions: [] },
-  playground: { component: later(() => import('../../screens/PlaygroundView.vue')), actions: [], perKey: true },
-  learning: { component: later(() => import('../../screens/LearningView.vue')), actions: ['open-playground'] },
-  docs: { component: later(() => import('../../screens/DocumentationView.vue')), actions: [] },
-  glossary: { component: later(() => import('../../screens/GlossaryView.vue')), actions: [] },
-  keyGuide: { component: later(() => import('../../screens/KeyGuideView.vue')), actions: [] },
-  'dev-console': { component: later(() => import('../../screens/DevConsoleView.vue')), actions: [] },
+  kitting: { component: later(laterScreenLoaders.kitting), actions: [] },
+  playground: { component: later(laterScreenLoaders.playground), actions: [], perKey: true },
+  learning: { component: later(laterScreenLoaders.learning), actions: ['open-playground'] },
+  docs: { component: later(laterScreenLoaders.docs), actions: [] },
+  glossary: { component: later(laterScreenLoaders.glossary), actions: [] },
+  keyGuide: { component: later(laterScreenLoaders.keyGuide), actions: [] },
+  'dev-console': { component: later(laterScreenLoaders['dev-console']), actions: [] },
 };
 
 function keyTabScreen(key: KeyState): FrameScreen {
