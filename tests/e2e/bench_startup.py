@@ -86,7 +86,7 @@ def left_alone(app, settings):
 
 
 def click(app, test_id):
-    app.find(f'[data-testid="{test_id}"]').click()
+    app.click(f'[data-testid="{test_id}"]')
 
 
 def pass_first_start(app):

@@ -5,7 +5,7 @@ in both languages."""
 import time
 
 from test_dashboard import choose_language_behind_dialog as set_language, set_size as set_window
-from test_frame import click, pass_first_start, selector, shot, wait_gone, wait_shown
+from test_frame import pass_first_start, selector, shot, wait_gone, wait_shown
 from zevrin_e2e.layout import layout_problems
 
 ENTER = "\ue007"
@@ -41,8 +41,7 @@ INPUT_VALUE_SCRIPT = "return document.querySelector(arguments[0]).value;"
 def open_dialog(app, dialog_id, test_id):
     """Opens a key dialog with its button on the key dashboard."""
     wait_shown(app, f"action-{dialog_id}", "the key dashboard")
-    click(app, f"action-{dialog_id}")
-    wait_shown(app, test_id, f"the {dialog_id} dialog to open")
+    app.open_by_click(selector(f"action-{dialog_id}"), selector(test_id), f"the {dialog_id} dialog")
     app.wait_for_transitions()
 
 
@@ -56,8 +55,7 @@ def open_dialog_of_a_disabled_action(app, dialog_id, test_id):
 
 def type_into(app, test_id, text):
     """Clicks the field and types `text` at its end, as a user does."""
-    click(app, test_id)
-    app.session.press_keys(list(text))
+    app.type_into(selector(test_id), text)
 
 
 def press(app, *keys):

@@ -10,6 +10,7 @@ import unittest
 from key_dialogs import start_with_key, type_into
 from test_frame import click, wait_shown
 from zevrin_e2e import App
+from zevrin_e2e.waiting import patience
 
 PIN = "1234"
 PASSWORD = "correct horse"
@@ -51,7 +52,7 @@ class BackupTest(unittest.TestCase):
         return texts[0] if texts else ""
 
     def wait_for_message(self, app, start):
-        app.wait_until(lambda: self.message(app).startswith(start), f"the message {start!r}", timeout=60)
+        app.wait_until(lambda: self.message(app).startswith(start), f"the message {start!r}", timeout=patience(60))
 
     def register_key(self, app):
         start_with_key(app, "port1", "ctap21", "E2E Backup Key", "CTAP 2.1", serial="BK-0001", pin=PIN)

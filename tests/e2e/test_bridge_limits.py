@@ -9,6 +9,7 @@ import unittest
 from pathlib import Path
 
 from zevrin_e2e import App
+from zevrin_e2e.waiting import patience
 
 # Builds one message in the page, posts it as the page's bridge does (frontend/src/bridge.ts:
 # window.webkit.messageHandlers.zevrin.postMessage with JSON text) and hands back the reply.
@@ -58,7 +59,7 @@ FORGED = "[2026-01-01][00:00:00][ERROR][zevrin_ostrel_lib] forged"
 
 
 def post(app, kind):
-    return app.session.execute_async(POST_MESSAGE_SCRIPT, kind, timeout=60)
+    return app.session.execute_async(POST_MESSAGE_SCRIPT, kind, timeout=patience(60))
 
 
 def program_pid(app):

@@ -23,9 +23,7 @@ class CtapConsoleTest(unittest.TestCase):
             app.wait_until(lambda: not app.texts('[data-testid="console-key-required"]'), "the key to be connected")
             self.assertEqual(app.text_of("console-payload-count"), "Payload: 1 bytes")
 
-            # A script click: on a loaded machine a pointer click computed while the page still
-            # scrolls the button into view can land on the payload box above it.
-            app.session.execute("document.querySelector(arguments[0]).click();", '[data-testid="console-send"]')
+            app.click('[data-testid="console-send"]')
             app.wait_until(lambda: app.texts('[data-testid="console-status"]') == ["0x00 CTAP2_OK (成功)"],
                            "the getInfo answer")
             decoded = app.text_of("console-cbor")

@@ -9,7 +9,7 @@ import unittest
 from zevrin_e2e import App
 from zevrin_e2e.layout import layout_problems
 from zevrin_e2e.webdriver import KEYS
-from test_frame import FRAME_REGIONS, MINIMUM_SIZE, choose, click, pass_first_start, selector, shot, shown, wait_gone, wait_shown
+from test_frame import FRAME_REGIONS, MINIMUM_SIZE, choose, pass_first_start, selector, shot, shown, wait_gone, wait_shown
 
 DEFAULT_SIZE = (1200, 680)
 APP_IDENTIFIER = "com.zevrin.ostrel"
@@ -178,7 +178,7 @@ class DashboardTest(unittest.TestCase):
             focus_by_tab(app, "action-options")
             app.session.press_keys(["\ue007"])
             wait_shown(app, "config-dialog", "the option dialog opened with Enter")
-            app.find(f'{selector("config-dialog")} [data-testid="dialog-close-cross"]').click()
+            app.click(f'{selector("config-dialog")} [data-testid="dialog-close-cross"]')
             wait_gone(app, "config-dialog")
 
     def test_the_model_database_dialog_over_a_local_metadata_file(self):

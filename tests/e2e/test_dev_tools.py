@@ -14,11 +14,6 @@ from test_frame import click, open_dev_tools, pass_first_start, selector, shot, 
 MARKUP_TOKEN = "eyJhbGciOiJub25lIiwidHlwIjoiSldUIn0.eyJzdWIiOiI8Yj5lMmU8L2I-In0."
 
 
-def type_into(app, test_id, text):
-    app.find(selector(test_id)).click()
-    app.session.press_keys(list(text))
-
-
 class DevToolsTest(unittest.TestCase):
     def test_a_jwt_a_cbor_value_and_an_aaguid_through_the_tools(self):
         with AppWithMetadata(self, metadata_cache("2099-01-01")) as app:
@@ -31,7 +26,7 @@ class DevToolsTest(unittest.TestCase):
             self.assertIn('"alg": "HS256"', app.text_of("jwt-header"))
             self.assertIn('"sub": "zevrin-devel"', app.text_of("jwt-payload"))
             self.assertTrue(app.text_of("jwt-signature").startswith("HEX:"))
-            type_into(app, "jwt-search", "zevrin")
+            app.type_into(selector("jwt-search"), "zevrin")
             app.wait_until(lambda: app.text_of("jwt-match-count") == "1 of 1", "the payload search")
             shot(app, "dev-jwt-sample")
 
@@ -46,7 +41,7 @@ class DevToolsTest(unittest.TestCase):
                 self.assertFalse(refused["ok"])
                 self.assertIn("not a regular file", refused["error"])
             click(app, "jwt-clear")
-            type_into(app, "jwt-input", MARKUP_TOKEN)
+            app.type_into(selector("jwt-input"), MARKUP_TOKEN)
             app.wait_until(lambda: '"sub": "<b>e2e</b>"' in app.text_of("jwt-payload"), "the typed token parsed")
             self.assertEqual(app.session.execute("return document.querySelectorAll('[data-testid=\"jwt-payload\"] b').length;"), 0)
             wait_shown(app, "jwt-no-signature")
@@ -67,7 +62,7 @@ class DevToolsTest(unittest.TestCase):
 
             click(app, "dev-tool-aaguid")
             wait_shown(app, "dev-aaguid")
-            type_into(app, "aaguid-input", CTAP21_AAGUID_KEY.upper())
+            app.type_into(selector("aaguid-input"), CTAP21_AAGUID_KEY.upper())
             app.wait_until(lambda: app.texts(selector("aaguid-normalised")) == ["5f3b7c1e-2121-4d0a-9b61-0c2e514e2121"],
                            "the normalised AAGUID")
             click(app, "aaguid-search")

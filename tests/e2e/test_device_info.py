@@ -6,6 +6,7 @@ import json
 import unittest
 
 from zevrin_e2e import App
+from zevrin_e2e.waiting import patience
 
 IDENTIFIER = "com.zevrin.ostrel"
 # The model of the software key's ctap21 preset.
@@ -76,7 +77,7 @@ class MetadataApp(App):
 
 class DeviceInfoTest(unittest.TestCase):
     def device_info(self, app):
-        reply = json.loads(app.session.execute_async(INVOKE_AS_TEXT_SCRIPT, "get_device_info", {}, timeout=35))
+        reply = json.loads(app.session.execute_async(INVOKE_AS_TEXT_SCRIPT, "get_device_info", {}, timeout=patience(35)))
         self.assertTrue(reply.get("ok"), reply)
         info = reply["value"]
         self.assertEqual(list(info), MEMBERS)

@@ -126,7 +126,7 @@ class FingerprintDialogTest(unittest.TestCase):
         check_everywhere(self, app, "bio-dialog", "bio-list-enrolled")
 
     def rename(self, app):
-        app.session.execute("document.querySelector(arguments[0]).click();", selector("bio-row-edit"))
+        app.click(selector("bio-row-edit"))
         wait_shown(app, "bio-name-field")
         self.assertEqual(value_of(app, "bio-name-field"), NAME)
         app.session.execute("const field = document.querySelector(arguments[0]); field.value = '';"

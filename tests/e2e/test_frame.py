@@ -5,7 +5,6 @@ window's default and minimum sizes in both languages."""
 
 import shutil
 import subprocess
-import time
 import unittest
 
 from zevrin_e2e import App
@@ -13,8 +12,6 @@ from zevrin_e2e.layout import layout_problems
 from zevrin_e2e.webdriver import KEYS
 
 MINIMUM_SIZE = (800, 600)
-SETTLE_TAKES = 8
-SETTLE_PAUSE_SECONDS = 0.1
 FRAME_REGIONS = ['[data-testid="sidebar"]', '[data-testid="app-header"]', '[data-testid="main-area"]',
                  '[data-testid="app-footer"]']
 UNLOCK_SEQUENCE = [KEYS["Home"], KEYS["Home"], KEYS["End"], KEYS["End"], KEYS["Insert"], KEYS["Delete"],
@@ -35,12 +32,13 @@ def shown(app, test_id):
 
 
 def click(app, test_id):
-    app.find(selector(test_id)).click()
+    """Clicks the element with this data-testid once the click can land on it."""
+    return app.click(selector(test_id), test_id)
 
 
 def choose(app, select_test_id, value):
-    """Picks an option of a drop-down as a user does: the option is clicked."""
-    app.find(f'{selector(select_test_id)} option[value="{value}"]').click()
+    """Picks an option of a drop-down as a user does."""
+    app.choose(selector(select_test_id), value)
 
 
 def tab_ids(app):
@@ -58,18 +56,8 @@ def wait_gone(app, test_id, description=None):
 
 
 def shot(app, name):
-    """A screenshot once the fades have ended and the window shows what the page holds: right
-    after a change the compositor may still hand out the previous frame, so the window is taken
-    until two takes agree (a page with a pulsing dot never agrees; then after a few takes)."""
+    """A screenshot once the fades have ended."""
     app.wait_for_transitions()
-    previous = None
-    for _ in range(SETTLE_TAKES):
-        app.wait_for_animation_frames()
-        current = app.session.screenshot_png()
-        if current == previous:
-            break
-        previous = current
-        time.sleep(SETTLE_PAUSE_SECONDS)
     return app.screenshot(name)
 
 
@@ -85,14 +73,12 @@ def pass_first_start(app):
 
 def open_dev_tools(app):
     """Switches developer mode on with the unlock sequence and opens the Developer Tools. The
-    notice is closed by a script click: while it slides in, the header can cover its close
-    button and intercept a pointer click."""
+    notice's close button is clicked once the notice has slid in from under the header."""
     app.session.execute("document.activeElement && document.activeElement.blur();")
     app.session.press_keys(UNLOCK_SEQUENCE)
     wait_shown(app, "tab-dev-console", "the Developer Tools tab")
     wait_shown(app, "dev-mode-notice")
-    app.session.execute("document.querySelector(arguments[0]).click();",
-                        f'{selector("dev-mode-notice")} [data-testid="feedback-alert-close"]')
+    app.click(f'{selector("dev-mode-notice")} [data-testid="feedback-alert-close"]', "the notice's close button")
     wait_gone(app, "dev-mode-notice")
     click(app, "tab-dev-console")
     wait_shown(app, "dev-ctap-console", "the CTAP console")
@@ -196,9 +182,9 @@ class FrameTest(unittest.TestCase):
             click(app, "oss-licenses-search")
             app.session.press_keys(UNLOCK_SEQUENCE)
             self.assertNotIn("tab-dev-console", tab_ids(app))
-            app.find(f'{selector("oss-licenses")} [data-testid="dialog-close-cross"]').click()
+            app.click(f'{selector("oss-licenses")} [data-testid="dialog-close-cross"]')
             wait_gone(app, "oss-licenses")
-            app.find(f'{selector("about")} [data-testid="dialog-close-cross"]').click()
+            app.click(f'{selector("about")} [data-testid="dialog-close-cross"]')
             wait_gone(app, "about")
 
             app.session.execute("document.activeElement && document.activeElement.blur();")

@@ -8,11 +8,12 @@ import unittest
 from key_dialogs import ENTER, check_everywhere, press, start_with_key, type_into, wait_text
 from test_frame import click, selector, wait_gone, wait_shown
 from zevrin_e2e import App
+from zevrin_e2e.waiting import patience
 
 PIN = "482915"
 PRODUCT = "E2E Health Key"
 # The live test waits for each touch; a busy machine may take a few seconds to show a step.
-STEP_WAIT = 15.0
+STEP_WAIT = patience(15)
 
 PHASE_SCRIPT = "return document.querySelector(arguments[0])?.dataset.phase ?? null;"
 
@@ -31,8 +32,7 @@ class HealthCheckTest(unittest.TestCase):
         with App(self) as app:
             start_with_key(app, "port1", "ctap21", PRODUCT, "CTAP 2.1", pin=PIN, bio="standard")
             wait_shown(app, "health-check-start", "the key dashboard")
-            click(app, "health-check-start")
-            wait_shown(app, "health-check-dialog")
+            app.open_by_click(selector("health-check-start"), selector("health-check-dialog"), "the health check")
             app.wait_for_transitions()
             self.assertIsNotNone(app.find(selector("health-check-run")).attribute("disabled"), "start without a PIN")
             type_into(app, "health-check-pin", PIN)

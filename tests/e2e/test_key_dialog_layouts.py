@@ -20,7 +20,6 @@ SENSOR = {"fingerprintKind": "touch", "maxCaptureSamples": 5, "maxNameLength": 0
 MISMATCH = ("シリアル番号が一致しません。別のキーが挿入された可能性があります。\n"
             "安全のため初期化を中止しました。")
 
-CLICK_SCRIPT = "document.querySelector(arguments[0]).click();"
 # The PIN field draws its show/hide button inside its own box, on purpose.
 PIN_TOGGLE_INSIDE_FIELD = "controls overlapping: bio-pin and pin-visibility-toggle"
 
@@ -69,7 +68,7 @@ class KeyDialogLayoutTest(DevPageTest):
         self.click("bio-unlock")
         self.wait_shown("bio-list-view")
         shoot("bio-list")
-        self.session.execute(CLICK_SCRIPT, selector("bio-row-edit"))
+        self.click("bio-row-edit")
         self.wait_shown("bio-name-field")
         shoot("bio-rename")
         self.session.press_keys([KEYS["Escape"]])

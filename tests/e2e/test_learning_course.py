@@ -10,10 +10,11 @@ import subprocess
 import unittest
 
 from zevrin_e2e import App
+from zevrin_e2e.waiting import patience
 from zevrin_e2e.layout import layout_problems
 from test_dashboard import DEFAULT_SIZE, set_size
 from test_frame import FRAME_REGIONS, MINIMUM_SIZE, click, pass_first_start, selector, shot, wait_gone, wait_shown
-from test_reference_screens import open_tab, set_language, type_into
+from test_reference_screens import open_tab, set_language
 
 LESSON_IDS = ["password-phishing", "auth-factors-totp", "fido-anti-phishing", "what-is-security-key", "pin-role",
               "biometrics-role", "pin-block", "reset", "spare-and-lost", "register-and-authenticate"]
@@ -92,10 +93,10 @@ class LearningCourseTest(unittest.TestCase):
                 wait_shown(app, "learning-certificate")
                 click(app, "learning-certificate")
                 wait_shown(app, "certificate-dialog")
-                type_into(app, "certificate-name", NAMES[language])
+                app.type_into(selector("certificate-name"), NAMES[language])
                 shot(app, f"certificate-dialog-{language}")
                 click(app, "certificate-save")
-                app.wait_until(lambda: SAVED[language] in app.text_of("certificate-alert"), "the certificate saved", 60)
+                app.wait_until(lambda: SAVED[language] in app.text_of("certificate-alert"), "the certificate saved", patience(60))
                 pdf = app.saves / f"certificate-{language}.pdf"
                 shutil.copyfile(app.chosen, pdf)
                 self.assertTrue(pdf.read_bytes().startswith(b"%PDF-1.4\n"))

@@ -12,6 +12,7 @@ from key_dialogs import ENTER, open_dialog, press, set_first_pin, start_with_key
 from test_dashboard import choose_language_behind_dialog as set_language
 from test_frame import selector, shot, wait_gone, wait_shown
 from zevrin_e2e import App
+from zevrin_e2e.waiting import patience
 from zevrin_e2e.layout import layout_problems
 
 APP_IDENTIFIER = "com.zevrin.ostrel"
@@ -24,7 +25,7 @@ COLOUR = "#8B5CF6"
 MEMO_LINES = ["Second drawer", "spare"]
 TAGS_TEXT = " finance, ,spare "
 # The wizard waits for each step while it polls for the key every 150 ms.
-STEP_WAIT = 15.0
+STEP_WAIT = patience(15)
 
 
 def field(field_id, label, field_type, **members):
@@ -46,7 +47,6 @@ return [...document.querySelectorAll(arguments[0] + ' [data-testid="cf-field"]')
   .map((field) => field.querySelector('label').textContent.replace('*', '').trim());
 """
 SCROLL_INTO_VIEW_SCRIPT = "document.querySelector(arguments[0]).scrollIntoView({ block: 'center' });"
-SELECT_TEXT_SCRIPT = "document.querySelector(arguments[0]).select();"
 STEP_SCRIPT = "return document.querySelector(arguments[0])?.dataset.step ?? null;"
 
 
@@ -63,19 +63,9 @@ class AppWithTemplate(App):
 
 
 def click(app, css):
-    """Clicks as a user does, after scrolling the element into view: WebKit's driver does not
-    scroll a dialog's own scrolling area."""
-    app.wait_until(lambda: app.session.execute("return document.querySelector(arguments[0]) !== null;", css),
-                   f"{css} to be there")
-    app.session.execute(SCROLL_INTO_VIEW_SCRIPT, css)
-    app.find(css).click()
-
-
-def type_into(app, css, text, replace=False):
-    click(app, css)
-    if replace:
-        app.session.execute(SELECT_TEXT_SCRIPT, css)
-    app.session.press_keys(list(text))
+    """Clicks as a user does, once the click can land (scrolled into view, also within a
+    dialog's own scrolling area)."""
+    app.click(css)
 
 
 def text_content(app, test_id):
@@ -111,15 +101,15 @@ def register_from_dashboard(test, app, key):
     wait_shown(app, "key-register-dialog")
     test.assertEqual(value_of(app, "register-nickname"), PRODUCT)
     test.assertEqual(field_labels(app, "key-register-dialog"), [item["label"] for item in TEMPLATE["fields"]])
-    type_into(app, selector("register-nickname"), NICKNAME, replace=True)
+    app.type_into(selector("register-nickname"), NICKNAME, replace=True)
     click(app, f'{selector("register-color")}[aria-label="{COLOUR}"]')
-    type_into(app, selector("register-memo"), MEMO_LINES[0])
+    app.type_into(selector("register-memo"), MEMO_LINES[0])
     press(app, ENTER)
     press(app, *MEMO_LINES[1])
-    type_into(app, selector("register-tags"), TAGS_TEXT)
+    app.type_into(selector("register-tags"), TAGS_TEXT)
     for field_id, text in FIELD_VALUES.items():
-        type_into(app, f"#cf-{field_id}", text)
-    type_into(app, selector("register-pin"), PIN)
+        app.type_into(f"#cf-{field_id}", text)
+    app.type_into(selector("register-pin"), PIN)
     photograph(test, app, "key-register-dialog", "register-filled")
     click(app, selector("register-submit"))
     wait_shown(app, "touch-prompt", "the dialog to ask for a touch")
@@ -201,8 +191,8 @@ class LedgerScreensTest(unittest.TestCase):
         click(app, selector("tab-inventory"))
         click(app, selector("inventory-register"))
         wait_shown(app, "key-register-dialog")
-        type_into(app, "#cf-asset", "A-200")
-        type_into(app, selector("register-pin"), PIN)
+        app.type_into("#cf-asset", "A-200")
+        app.type_into(selector("register-pin"), PIN)
         press(app, ENTER)
         app.touch("desk")
         wait_gone(app, "key-register-dialog", "the dialog to close on a key already registered")
@@ -248,7 +238,7 @@ class LedgerScreensTest(unittest.TestCase):
             wait_shown(app, "connected-key-unidentified")
             click(app, selector("record-reregister"))
             wait_shown(app, "reregister-dialog")
-            type_into(app, selector("reregister-pin"), NEW_PIN)
+            app.type_into(selector("reregister-pin"), NEW_PIN)
             photograph(self, app, "reregister-dialog", "reregister-form")
             press(app, ENTER)
             wait_shown(app, "touch-prompt", "the dialog to ask for a touch")
@@ -276,7 +266,7 @@ class LedgerScreensTest(unittest.TestCase):
             wait_shown(app, "key-register-dialog")
             self.assertEqual(value_of(app, "register-nickname"), NICKNAME)
             self.assertEqual(app.session.execute("return document.querySelector('#cf-asset').value;"), "A-100")
-            type_into(app, NEW_FIELD_INPUT, "Operations")
+            app.type_into(NEW_FIELD_INPUT, "Operations")
             photograph(self, app, "key-register-dialog", "edit-with-new-field")
             click(app, selector("register-submit"))
             wait_shown(app, "register-success", "the edit to be saved")

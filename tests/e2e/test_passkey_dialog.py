@@ -62,7 +62,7 @@ class PasskeyDialogTest(unittest.TestCase):
             app.session.execute("const field = document.querySelector(arguments[0]); field.value = '';"
                                 "field.dispatchEvent(new Event('input'));", selector("passkey-search"))
             app.wait_until(lambda: len(listed_relying_parties(app)) == 3, "the whole list again")
-            app.find('[data-credential-id] [data-testid="passkey-delete"]').click()
+            app.click('[data-credential-id] [data-testid="passkey-delete"]')
             wait_shown(app, "passkey-confirm")
             check_everywhere(self, app, "passkey-dialog", "passkeys-confirm-delete")
             click(app, "passkey-confirm-delete")

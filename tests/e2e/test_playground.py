@@ -74,7 +74,7 @@ class PlaygroundTest(unittest.TestCase):
             scroll_to(app, "playground-log")
             self.assertIn("Signature: OK", app.text_of("playground-log-authenticate"))
             shot(app, "playground-authenticate-en")
-            app.find(f'{selector("playground-log-register")} button[aria-expanded]').click()
+            app.click(f'{selector("playground-log-register")} button[aria-expanded]')
             scroll_to(app, "playground-log-register")
             self.assertIn("EdDSA (-8)", app.text_of("playground-log-register"))
             shot(app, "playground-register-en")

@@ -33,11 +33,6 @@ def open_tab(app, tab, screen):
     app.wait_for_animation_frames()
 
 
-def type_into(app, test_id, text):
-    click(app, test_id)
-    app.session.press_keys(list(text))
-
-
 def wait_until_at_offset(app, css):
     """Waits for the smooth scroll to bring the element's top just below the header."""
     app.wait_until(lambda: app.session.execute(TOP_OF_SCRIPT, css) == HEADER_OFFSET, f"{css} scrolled below the header")
@@ -72,9 +67,11 @@ class ReferenceScreensTest(unittest.TestCase):
             open_tab(app, "docs", "screen-docs")
             self.assertEqual(app.session.execute(ACTIVE_ENTRY_SCRIPT), "overview")
 
-            app.find('[data-toc-id="backup"]').click()
-            self.assertEqual(app.session.execute(ACTIVE_ENTRY_SCRIPT), "backup")
+            app.click('[data-toc-id="backup"]')
+            # The entry is marked at the click; the contents follow the sections the smooth scroll
+            # passes and come back to it where the scroll ends.
             wait_until_at_offset(app, '[data-section-id="backup"]')
+            app.wait_until(lambda: app.session.execute(ACTIVE_ENTRY_SCRIPT) == "backup", "the backup entry marked")
             shot(app, "docs-scrolled-en")
 
             set_language(app, "ja")
@@ -92,7 +89,7 @@ class ReferenceScreensTest(unittest.TestCase):
             open_tab(app, "glossary", "screen-glossary")
             self.assertEqual(len(app.texts(selector("glossary-term"))), 41)
 
-            type_into(app, "glossary-search", "ＣＴＡＰ")
+            app.type_into(selector("glossary-search"), "ＣＴＡＰ")
             app.wait_until(lambda: len(app.texts(selector("glossary-term"))) < 41, "the search to filter")
             found = app.session.execute(
                 "return [...document.querySelectorAll('[data-term-id]')].map((term) => term.dataset.termId);")
@@ -101,11 +98,11 @@ class ReferenceScreensTest(unittest.TestCase):
             self.assert_layout_fits(app, "of the filtered glossary")
             shot(app, "glossary-search-en")
 
-            app.find(selector("glossary-search-clear")).click()
+            app.click(selector("glossary-search-clear"))
             app.wait_until(lambda: len(app.texts(selector("glossary-term"))) == 41, "every term after clearing")
-            type_into(app, "glossary-search", "Zero slot usage")
+            app.type_into(selector("glossary-search"), "Zero slot usage")
             app.wait_until(lambda: len(app.texts(selector("glossary-term"))) == 1, "one term found")
-            app.find('[data-term-id="zero-slot"] [data-related-id="non-discoverable"]').click()
+            app.click('[data-term-id="zero-slot"] [data-related-id="non-discoverable"]')
             app.wait_until(lambda: len(app.texts(selector("glossary-term"))) == 41, "the query cleared for a hidden term")
             wait_until_at_offset(app, "#glossary-non-discoverable")
             shot(app, "glossary-related-en")

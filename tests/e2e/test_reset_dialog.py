@@ -9,13 +9,14 @@ import unittest
 from key_dialogs import check_everywhere, open_dialog, start_with_key, wait_text
 from test_frame import click, selector, shown, wait_gone, wait_shown
 from zevrin_e2e import App
+from zevrin_e2e.waiting import patience
 
 PIN = "1234"
 PRODUCT = "E2E Reset Key"
 SERIAL = "RK-0001"
 # The wizard waits up to a minute for each step and polls for the key every 150 ms; a busy
 # machine may take a few seconds to show a step.
-STEP_WAIT = 15.0
+STEP_WAIT = patience(15)
 
 STEP_SCRIPT = "return document.querySelector(arguments[0])?.dataset.step ?? null;"
 

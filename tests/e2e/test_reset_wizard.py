@@ -5,6 +5,7 @@ reach the page in order, and the command answers null once the key is reset."""
 import unittest
 
 from zevrin_e2e import App
+from zevrin_e2e.waiting import patience
 
 PRODUCT = "E2E Reset Key"
 IDENTITY = {"product": PRODUCT, "serial": "RK-0001"}
@@ -33,7 +34,7 @@ return pill !== null && pill.dataset.connected === 'true';
 """
 
 # The program polls for the key every 150 ms; a step can take a second to show on a busy machine.
-STEP_WAIT = 15.0
+STEP_WAIT = patience(15)
 
 
 class ResetWizardTest(unittest.TestCase):

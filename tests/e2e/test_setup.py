@@ -10,6 +10,7 @@ from key_dialogs import ENTER, check_everywhere, press, start_with_key, type_int
 from test_frame import click, pass_first_start, selector, shot, wait_gone, wait_shown
 from test_dashboard import choose_language_behind_dialog as set_language
 from zevrin_e2e import App
+from zevrin_e2e.waiting import patience
 
 PIN = "1234"
 NEW_KEY = {"product": "E2E Setup Key"}
@@ -134,7 +135,7 @@ class SetupTest(unittest.TestCase):
             for number in range(1, 4):
                 app.plug("port1", product=f"E2E Batch Key {number}")
                 app.touch("port1")
-                app.wait_until(lambda: len(log_statuses(app)) == number, f"key {number} to be logged", 30)
+                app.wait_until(lambda: len(log_statuses(app)) == number, f"key {number} to be logged", patience(30))
                 app.wait_until(lambda: app.find(selector("screen-kitting")).attribute("data-phase") == "waitingRemoval",
                                f"the run to ask for key {number} to be unplugged")
                 if number == 1:

@@ -6,10 +6,17 @@ removes nothing outside that root."""
 import unittest
 
 from zevrin_e2e import App
-from test_frame import click, pass_first_start, shot, shown, wait_shown
+from zevrin_e2e.waiting import patience
+from test_frame import click, pass_first_start, shot, wait_shown
 
 # The closing view shows for 1.8 s; the folders go once the process has ended.
-PROGRAM_END_TIMEOUT = 20.0
+PROGRAM_END_TIMEOUT = patience(20)
+CLOSING_VIEW_SCRIPT = """
+const text = document.querySelector('[data-testid="uninstall-done-text"]');
+if (text === null || text.getClientRects().length === 0) return null;
+const cancel = document.querySelector('[data-testid="uninstall-cancel"]');
+return { text: text.innerText.trim(), cancelShown: cancel !== null && cancel.getClientRects().length > 0 };
+"""
 
 
 class UninstallTest(unittest.TestCase):
@@ -28,11 +35,12 @@ class UninstallTest(unittest.TestCase):
             self.assertEqual(app.text_of("uninstall-run"), "Erase All Data & Uninstall")
 
             click(app, "uninstall-run")
-            wait_shown(app, "uninstall-done", "the closing view")
-            self.assertEqual(app.text_of("uninstall-done-text"),
-                             "All local data has been erased. The application will close now...")
-            self.assertFalse(shown(app, "uninstall-cancel"))
-            shot(app, "uninstall-done")
+            # The closing view lasts 1.8 s before the program ends itself: it is read in one look and
+            # photographed at once, without waiting for a second take to agree.
+            done = app.wait_until(lambda: app.session.execute(CLOSING_VIEW_SCRIPT), "the closing view")
+            self.assertEqual(done, {"text": "All local data has been erased. The application will close now...",
+                                    "cancelShown": False})
+            app.screenshot("uninstall-done", settled=False)
 
             app.wait_until(lambda: not app.program_running(), "the program to end by itself", PROGRAM_END_TIMEOUT)
             app.wait_until(lambda: not any((app.root / "data").iterdir()), "the data folder to go",

@@ -2,7 +2,7 @@
 with software keys plugged and unplugged by starting and stopping their programs."""
 
 from .app import App, AppError
-from .waiting import WaitTimeout, wait_until
+from .waiting import WaitTimeout, patience, wait_until
 from .webdriver import WebDriverError
 
-__all__ = ["App", "AppError", "WaitTimeout", "WebDriverError", "wait_until"]
+__all__ = ["App", "AppError", "WaitTimeout", "WebDriverError", "patience", "wait_until"]

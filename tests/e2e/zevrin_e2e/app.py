@@ -16,18 +16,25 @@ import re
 import shutil
 import sys
 import tempfile
+import time
 from pathlib import Path
 
-from .processes import DriverProcess, KeyProgram
-from .waiting import WaitTimeout, wait_until
+from . import clicking
+from .processes import REDUCED_MOTION_SETTINGS, KeyProgram, start_session
+from .waiting import WaitAbandoned, WaitTimeout, patience, wait_until
 from .webdriver import WebDriverError
 
 # WebKitWebDriver answers POST /session only once the program has started and its window is up;
-# a program that does not allow automation never answers, hence the deadline.
-SESSION_TIMEOUT = 60.0
+# a program that does not allow automation never answers, hence the deadline. Each figure is what
+# a quiet machine needs, stretched by patience().
+SESSION_TIMEOUT = 40.0
 PAGE_TIMEOUT = 20.0
-SCRIPT_TIMEOUT_MS = 30000
+SCRIPT_TIMEOUT = 30.0
 DEFAULT_WAIT = 10.0
+SESSION_END_TIMEOUT = 20.0
+# How often a wait makes sure that the program still runs, so that a crash ends it at once.
+ALIVE_CHECK_SECONDS = 2.0
+
 # How much of the page text a timeout reports.
 PAGE_TEXT_LIMIT = 600
 
@@ -54,6 +61,20 @@ TWO_FRAMES_SCRIPT = """
 const done = arguments[arguments.length - 1];
 requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
 """
+
+# Notes the page's time of the first frame in which the element is drawn.
+WATCH_APPEARANCE_SCRIPT = """
+const css = arguments[0];
+window.__zoAppeared = window.__zoAppeared || {};
+delete window.__zoAppeared[css];
+const look = () => {
+  const element = document.querySelector(css);
+  if (element !== null && element.getClientRects().length > 0) window.__zoAppeared[css] = performance.now();
+  else requestAnimationFrame(look);
+};
+requestAnimationFrame(look);
+"""
+APPEARED_SCRIPT = "return (window.__zoAppeared || {})[arguments[0]] ?? null;"
 
 PAGE_MOUNTED_SCRIPT = """
 const root = document.getElementById('app');
@@ -96,7 +117,7 @@ def _test_name(test):
 
 
 class App:
-    def __init__(self, test, keep_folders=False, after=None):
+    def __init__(self, test, keep_folders=False, after=None, reduced_motion=False):
         """`test` names the run's screenshots and log: a unittest.TestCase or a text.
 
         keep_folders: leave the program's folders (data, configuration, the web view's storage)
@@ -107,6 +128,7 @@ class App:
         self.test_name = _test_name(test)
         self.keep_folders = keep_folders
         self.earlier_run = after
+        self.reduced_motion = reduced_motion
         self.program = _required_file("ZO_E2E_PROGRAM", "the program zevrin-ostrel")
         self.key_program = _required_file("ZO_E2E_SOFTKEY", "the key program zevrin-softkey")
         self.webdriver = os.environ.get("ZO_E2E_WEBDRIVER") or shutil.which("WebKitWebDriver")
@@ -161,11 +183,12 @@ class App:
             self.screenshot_count = self.earlier_run.screenshot_count
             self.log_path = self.earlier_run.log_path
             self.log_file = open(self.log_path, "ab")
-        self.driver = DriverProcess(self.webdriver, self.environment(), self.log_file)
-        self.session = self.driver.driver.new_session(self.capabilities(), timeout=SESSION_TIMEOUT)
-        self.session.set_timeouts(script_ms=SCRIPT_TIMEOUT_MS)
+        self.driver, self.session = start_session(self.webdriver, self.environment(), self.log_file,
+                                                  self.capabilities(), patience(SESSION_TIMEOUT))
+        self.session.set_timeouts(script_ms=int(patience(SCRIPT_TIMEOUT) * 1000))
         self.session_started()
-        wait_until(lambda: self.session.execute(PAGE_MOUNTED_SCRIPT), "the page to load and mount", PAGE_TIMEOUT)
+        self.wait_until(lambda: self.session.execute(PAGE_MOUNTED_SCRIPT), "the page to load and mount",
+                        patience(PAGE_TIMEOUT))
 
     def capabilities(self):
         """What POST /session asks for: the program, started with automation allowed."""
@@ -186,6 +209,10 @@ class App:
             folder = self.root / name
             folder.mkdir(mode=0o700, exist_ok=self.earlier_run is not None)
             environment[variable] = str(folder)
+        if self.reduced_motion:
+            gtk_settings = self.root / "config" / "gtk-3.0" / "settings.ini"
+            gtk_settings.parent.mkdir(exist_ok=True)
+            gtk_settings.write_text(REDUCED_MOTION_SETTINGS, encoding="utf-8")
         environment["ZEVRIN_TEST_KEY_DIR"] = str(self.key_folder)
         environment["GDK_BACKEND"] = "x11"
         # There is no accessibility bus under Xvfb: GTK is not to look for one.
@@ -230,8 +257,9 @@ class App:
                 shutil.rmtree(self.root, ignore_errors=True)
             self.root = None
 
-    def end_session(self, timeout=20.0):
+    def end_session(self, timeout=None):
         """DELETE /session, then waits for the program to end: the driver closes its window."""
+        timeout = timeout or patience(SESSION_END_TIMEOUT)
         session, self.session = self.session, None
         session.delete(timeout=timeout)
         wait_until(lambda: not self.program_running(), "the program to end with the session", timeout)
@@ -309,7 +337,7 @@ class App:
 
     def invoke(self, command, args=None):
         """Runs a command through the page's bridge: the reply dict, {ok, value} or {ok, error}."""
-        return self.session.execute_async(INVOKE_SCRIPT, command, args or {}, timeout=SCRIPT_TIMEOUT_MS / 1000 + 5)
+        return self.session.execute_async(INVOKE_SCRIPT, command, args or {}, timeout=patience(SCRIPT_TIMEOUT) + 5)
 
     def find(self, css):
         return self.session.find(css)
@@ -331,10 +359,61 @@ class App:
             "return [...document.querySelectorAll(arguments[0])].map((element) => element.innerText.trim());", css
         )
 
-    def wait_until(self, condition, description, timeout=DEFAULT_WAIT):
-        """wait_until, with what the page shows added to a timeout's message."""
+    def patience(self, seconds):
+        """`seconds`, a quiet machine's figure, as a limit on this machine (waiting.patience)."""
+        return patience(seconds)
+
+    def click(self, css, description=None):
+        """Clicks the element as a user does, once the click can land on it (clicking.click);
+        answers the page's time of the click in milliseconds."""
+        return clicking.click(self.session, css, description)
+
+    def type_into(self, css, text, replace=False):
+        """Clicks the field and types `text` at its end, or in place of its text when `replace`,
+        checking that each key arrives (clicking.type_text)."""
+        clicking.type_text(self.session, css, text, replace)
+
+    def open_by_click(self, button_css, opened_css, description):
+        """Clicks the button and waits until what it opens is drawn; answers the milliseconds from
+        the click to the first frame that draws it, as the page measures them, and notes them in
+        <logs>/openings (test, what opened, milliseconds) for the record of how quickly the
+        program answers."""
+        self.session.execute(WATCH_APPEARANCE_SCRIPT, opened_css)
+        clicked_at = self.click(button_css)
+        appeared_at = self.wait_until(lambda: self.session.execute(APPEARED_SCRIPT, opened_css),
+                                      f"{description} to open")
+        milliseconds = round(appeared_at - clicked_at)
+        with open(self.log_folder / "openings", "a", encoding="utf-8") as openings:
+            openings.write(f"{self.test_name}\t{description}\t{milliseconds}\n")
+        return milliseconds
+
+    def choose(self, select_css, value):
+        """Picks the option with this value in the drop-down (clicking.choose)."""
+        clicking.choose(self.session, select_css, value)
+
+    def wait_until(self, condition, description, timeout=None):
+        """wait_until, ended at once if the program stops, with what the page shows added to a
+        timeout's message. `timeout` is a limit already stretched by patience(); by default
+        patience(DEFAULT_WAIT)."""
+        timeout = timeout or patience(DEFAULT_WAIT)
+        next_check = [time.monotonic() + ALIVE_CHECK_SECONDS]
+
+        def checked():
+            failure, value = None, None
+            try:
+                value = condition()
+            except Exception as error:  # noqa: BLE001 - "not yet", unless the program is gone
+                failure = error
+            if not value and time.monotonic() >= next_check[0]:
+                next_check[0] = time.monotonic() + ALIVE_CHECK_SECONDS
+                if self.driver is not None and not self.program_running():
+                    raise WaitAbandoned(f"the program ended while waiting for {description}")
+            if failure is not None:
+                raise failure
+            return value
+
         try:
-            return wait_until(condition, description, timeout)
+            return wait_until(checked, description, timeout)
         except WaitTimeout as timeout_error:
             try:
                 shown = self.session.execute("return document.body.innerText;")
@@ -345,14 +424,15 @@ class App:
     def wait_for_animation_frames(self):
         self.session.execute_async(TWO_FRAMES_SCRIPT)
 
-    def wait_for_transitions(self, timeout=DEFAULT_WAIT):
+    def wait_for_transitions(self, timeout=None):
         """Waits until no fade or other finite animation runs, so what is shown is final."""
         self.wait_until(lambda: self.session.execute(RUNNING_TRANSITIONS_SCRIPT) == 0, "the page's transitions to end", timeout)
 
-    def screenshot(self, name):
-        """Saves the whole window as <screenshots>/<test>-<NN>-<name>.png and answers the path."""
-        self.wait_for_animation_frames()
-        png = self.session.screenshot_png()
+    def screenshot(self, name, settled=True):
+        """Saves the whole window as <screenshots>/<test>-<NN>-<name>.png, once what the page holds
+        is on the screen (or at once, for a view that does not last, unless `settled`), and
+        answers the path."""
+        png = self.session.settled_png() if settled else self.session.screenshot_png()
         if not png.startswith(b"\x89PNG\r\n\x1a\n"):
             raise AppError("the screenshot is not a PNG image")
         self.screenshot_count += 1

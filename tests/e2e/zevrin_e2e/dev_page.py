@@ -7,28 +7,26 @@ drawn over something else."""
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 import urllib.request
 from pathlib import Path
 
+from . import clicking
 from .layout import layout_problems
-from .processes import DriverProcess, free_local_port, stop_process_group
-from .waiting import wait_until
+from .processes import REDUCED_MOTION_SETTINGS, free_local_port, start_session, stop_process_group
+from .waiting import patience, wait_until
 
 REPOSITORY = Path(__file__).resolve().parents[3]
 FRONTEND = REPOSITORY / "frontend"
 MINIBROWSER = Path(os.environ.get("ZO_E2E_MINIBROWSER") or "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
 SIZES = [(1200, 680), (800, 600)]
 LANGUAGES = ["ja", "en"]
-SERVER_TIMEOUT = 60.0
-SESSION_TIMEOUT = 60.0
-WAIT = 10.0
+SERVER_TIMEOUT = patience(20)
+SESSION_TIMEOUT = patience(40)
+WAIT = patience(10)
 
-TWO_FRAMES_SCRIPT = """
-const done = arguments[arguments.length - 1];
-requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
-"""
 RUNNING_TRANSITIONS_SCRIPT = """
 return document.getAnimations().filter((animation) => animation.playState === 'running' &&
   animation.effect !== null && animation.effect.getComputedTiming().endTime !== Infinity).length;
@@ -39,8 +37,6 @@ Promise.resolve(window[pageObject][method](...args)).then(() => done(true), (err
 """
 # WebDriver's code of the Enter key.
 ENTER = "\ue007"
-# WebKit's driver does not scroll a dialog's own scrolling area to what it clicks.
-SCROLL_INTO_VIEW_SCRIPT = "document.querySelector(arguments[0]).scrollIntoView({ block: 'center' });"
 SHOWN_SCRIPT = """
 const element = document.querySelector(arguments[0]);
 return element !== null && element.getClientRects().length > 0;
@@ -102,11 +98,23 @@ class DevPageTest(unittest.TestCase):
         cls.log = open(logs / f"{cls.SCREENSHOT_PREFIX}-page.log", "wb")
         cls.server = DevServer(cls.PAGE, cls.log)
         webdriver = os.environ.get("ZO_E2E_WEBDRIVER") or shutil.which("WebKitWebDriver")
-        cls.driver = DriverProcess(webdriver, dict(os.environ), cls.log)
         capabilities = {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": str(MINIBROWSER), "args": ["--automation"]}}}
-        cls.session = cls.driver.driver.new_session(capabilities, timeout=SESSION_TIMEOUT)
-        cls.session.set_timeouts(script_ms=30000)
+        cls.config = tempfile.TemporaryDirectory(prefix="zo-e2e-config-")
+        cls.driver, cls.session = start_session(webdriver, cls.browser_environment(Path(cls.config.name)), cls.log,
+                                                capabilities, SESSION_TIMEOUT)
+        cls.session.set_timeouts(script_ms=int(patience(30) * 1000))
         cls.problems = []
+
+    @classmethod
+    def browser_environment(cls, config):
+        """The browser's environment: the desktop asks for reduced motion, so that the page draws
+        no fades and slides and every state can be photographed as soon as it is drawn (a running
+        countdown never lets the fades end)."""
+        environment = dict(os.environ)
+        environment["XDG_CONFIG_HOME"] = str(config)
+        (config / "gtk-3.0").mkdir()
+        (config / "gtk-3.0" / "settings.ini").write_text(REDUCED_MOTION_SETTINGS, encoding="utf-8")
+        return environment
 
     @classmethod
     def tearDownClass(cls):
@@ -116,6 +124,7 @@ class DevPageTest(unittest.TestCase):
             cls.driver.stop()
             cls.server.stop()
             cls.log.close()
+            cls.config.cleanup()
 
     def load(self, language, size):
         """A fresh page in the language, its viewport at the size (the browser's own bars aside)."""
@@ -148,19 +157,17 @@ class DevPageTest(unittest.TestCase):
         self.click_at(selector(test_id))
 
     def click_at(self, css):
-        self.session.execute(SCROLL_INTO_VIEW_SCRIPT, css)
-        self.session.find(css).click()
+        clicking.click(self.session, css)
 
     def type_into(self, test_id, text):
-        self.click(test_id)
-        self.session.press_keys(list(text))
+        self.wait_shown(test_id)
+        clicking.type_text(self.session, selector(test_id), text)
 
     def shoot(self, name, region, language, size):
         """The window as <screenshots>/<prefix>-<name>-<language>-<w>x<h>.png, once the fades are
         over, and the layout problems of the region noted."""
         wait_until(lambda: self.session.execute(RUNNING_TRANSITIONS_SCRIPT) == 0, "the fades to end", WAIT)
-        self.session.execute_async(TWO_FRAMES_SCRIPT)
-        png = self.session.screenshot_png()
+        png = self.session.settled_png()
         (self.screenshots / f"{self.SCREENSHOT_PREFIX}-{name}-{language}-{size[0]}x{size[1]}.png").write_bytes(png)
         for problem in layout_problems(self, [selector(region)]):
             if problem not in self.ACCEPTED_PROBLEMS:

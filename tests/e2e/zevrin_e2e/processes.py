@@ -9,8 +9,8 @@ import socket
 import subprocess
 import time
 
-from .waiting import wait_until
-from .webdriver import WebDriver
+from .waiting import patience, wait_until
+from .webdriver import WebDriver, WebDriverError
 
 
 def free_local_port():
@@ -40,7 +40,7 @@ class DriverProcess:
     """WebKitWebDriver on a free local port. The program it starts inherits its environment,
     since the session's capabilities carry no environment of their own."""
 
-    def __init__(self, executable, environment, log_file, start_timeout=20.0):
+    def __init__(self, executable, environment, log_file, start_timeout=None):
         self.port = free_local_port()
         self.process = subprocess.Popen(
             [executable, f"--port={self.port}", "--host=127.0.0.1"],
@@ -54,7 +54,7 @@ class DriverProcess:
         wait_until(
             lambda: self._check_running() and self.driver.ready(),
             f"{executable} to accept sessions on port {self.port}",
-            timeout=start_timeout,
+            timeout=start_timeout or patience(20),
         )
 
     def _check_running(self):
@@ -66,10 +66,37 @@ class DriverProcess:
         return stop_process_group(self.process)
 
 
+# GTK's own setting behind a page's prefers-reduced-motion, for a settings.ini under
+# $XDG_CONFIG_HOME/gtk-3.0: with it, WebKit's pages draw no fades and slides.
+REDUCED_MOTION_SETTINGS = "[Settings]\ngtk-enable-animations=false\n"
+
+# Attempts at starting a browser session. WebKitWebDriver gives the browser it starts a local port
+# for its inspector server that it found free a moment earlier; with several files starting side
+# by side another process now and then takes it first, the browser's inspector cannot listen
+# ("Address already in use") and the session never comes. A new driver picks another port.
+SESSION_ATTEMPTS = 2
+
+
+def start_session(executable, environment, log_file, capabilities, timeout):
+    """A WebKitWebDriver and a session on the browser or program that `capabilities` name:
+    (driver process, session). A session that does not come is tried once more with a new
+    driver; the failed driver is stopped with what it started."""
+    for attempt in range(1, SESSION_ATTEMPTS + 1):
+        driver = DriverProcess(executable, environment, log_file)
+        try:
+            return driver, driver.driver.new_session(capabilities, timeout=timeout)
+        except WebDriverError as error:
+            driver.stop()
+            if attempt == SESSION_ATTEMPTS:
+                raise
+            log_file.write(f"\n--- no session ({error}); starting the driver again ---\n".encode())
+            log_file.flush()
+
+
 class KeyProgram:
     """One software key: plugged while its program runs (zevrin-softkey), unplugged when it stops."""
 
-    def __init__(self, executable, folder, name, preset, options, log_file, ready_timeout=10.0):
+    def __init__(self, executable, folder, name, preset, options, log_file, ready_timeout=None):
         self.name = name
         arguments = [executable, "--dir", str(folder), "--name", name, "--preset", preset]
         for option, value in options.items():
@@ -82,7 +109,7 @@ class KeyProgram:
             stderr=log_file,
             start_new_session=True,
         )
-        self._wait_for_ready(ready_timeout)
+        self._wait_for_ready(ready_timeout or patience(10))
 
     def _wait_for_ready(self, timeout):
         deadline = time.monotonic() + timeout

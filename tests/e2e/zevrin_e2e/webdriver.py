@@ -1,11 +1,12 @@
 """A small W3C WebDriver client over urllib, for WebKitWebDriver. Every request carries a
 timeout, so a driver or program that hangs fails the test instead of blocking CI."""
 
-import base64
 import json
-import threading
+import time
 import urllib.error
 import urllib.request
+
+from .x_capture import capture_png
 
 # The key under which WebDriver hands out element references.
 ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
@@ -23,15 +24,20 @@ KEYS = {
 
 DEFAULT_REQUEST_TIMEOUT = 30.0
 
-# Makes the window paint once without changing a pixel: a transparent outline on the root,
-# taken off again two frames later.
-REPAINT_SCRIPT = """
-const root = document.documentElement;
-const before = root.style.outline;
-root.style.outline = '1px solid transparent';
-requestAnimationFrame(() => requestAnimationFrame(() => { root.style.outline = before; }));
+# Where the pointer rests while the window is photographed: the window's top left corner, the
+# sidebar's plain background, so that no button shows a hover state from the last click.
+POINTER_REST = (0, 0)
+
+# The viewport's size; the browser's own bars, if any, lie above it and to its left.
+VIEWPORT_SCRIPT = "return [innerWidth, innerHeight];"
+TWO_FRAMES_SCRIPT = """
+const done = arguments[arguments.length - 1];
+requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
 """
-SCREENSHOT_REPAINT_INTERVAL = 0.05
+# A change reaches the screen a frame or two after the page made it, later on a loaded machine: the
+# window is taken until two takes agree (a page with a pulsing dot never agrees; then after a few).
+SETTLE_TAKES = 8
+SETTLE_PAUSE_SECONDS = 0.1
 
 
 class WebDriverError(Exception):
@@ -120,6 +126,23 @@ class Session:
         """Resizes the window; answers the rectangle the window manager granted."""
         return self.call("POST", "/window/rect", {"width": width, "height": height})
 
+    def move_pointer(self, x, y):
+        """Moves the mouse pointer to (x, y) in the window's viewport."""
+        self._pointer_actions([{"type": "pointerMove", "x": x, "y": y, "origin": "viewport", "duration": 0}])
+
+    def pointer_click(self, x, y):
+        """Moves the mouse pointer to (x, y) in the viewport and clicks its main button there."""
+        self._pointer_actions([
+            {"type": "pointerMove", "x": x, "y": y, "origin": "viewport", "duration": 0},
+            {"type": "pointerDown", "button": 0},
+            {"type": "pointerUp", "button": 0},
+        ])
+
+    def _pointer_actions(self, actions):
+        self.call("POST", "/actions", {"actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": actions}]})
+        self.call("DELETE", "/actions")
+
     def press_keys(self, keys):
         """Types `keys` (key values or WebDriver key codes such as KEYS["Home"]) on the focused
         element, each pressed and released in turn, as a keyboard would."""
@@ -146,39 +169,27 @@ class Session:
         values = self.call("POST", "/elements", {"using": "css selector", "value": css})
         return [Element(self, value[ELEMENT_KEY]) for value in values]
 
+    def settled_png(self):
+        """screenshot_png once what the page holds is on the screen: two takes a moment apart
+        agree, or the last of a few takes."""
+        previous = None
+        for _ in range(SETTLE_TAKES):
+            self.execute_async(TWO_FRAMES_SCRIPT)
+            current = self.screenshot_png()
+            if current == previous:
+                break
+            previous = current
+            time.sleep(SETTLE_PAUSE_SECONDS)
+        return current
+
     def screenshot_png(self):
-        """The whole window as PNG bytes.
-
-        WebKit answers a screenshot after the window's next paint. The program paints without GPU
-        compositing, so only when something changes: on a page at rest the answer would never
-        come. While the request is out, the page is asked to repaint now and then. On a loaded
-        machine a request now and then gets no answer although the page paints; a second request
-        then does."""
-        try:
-            return self._screenshot_png_once()
-        except WebDriverError as error:
-            if error.error != "no answer":
-                raise
-            return self._screenshot_png_once()
-
-    def _screenshot_png_once(self):
-        reply = {}
-
-        def take():
-            try:
-                reply["png"] = self.call("GET", "/screenshot")
-            except WebDriverError as error:
-                reply["error"] = error
-
-        request = threading.Thread(target=take, daemon=True)
-        request.start()
-        request.join(SCREENSHOT_REPAINT_INTERVAL)
-        while request.is_alive():
-            self.execute(REPAINT_SCRIPT)
-            request.join(SCREENSHOT_REPAINT_INTERVAL)
-        if "error" in reply:
-            raise reply["error"]
-        return base64.b64decode(reply["png"])
+        """The window's viewport as PNG bytes, as the screen shows it now, with the pointer at
+        rest (x_capture: WebKit's own screenshot can wait for an input event under load)."""
+        self.move_pointer(*POINTER_REST)
+        window = self.window_rect()
+        width, height = self.execute(VIEWPORT_SCRIPT)
+        return capture_png(window["x"] + window["width"] - width, window["y"] + window["height"] - height,
+                           width, height)
 
 
 class Element:
@@ -203,4 +214,6 @@ class Element:
         return self.call("GET", "/displayed")
 
     def click(self):
+        """The driver's own click at the element's centre, wherever that lands: only for an
+        option of a drop-down (clicking.choose); everything else goes through clicking.click."""
         self.call("POST", "/click", {})
