@@ -76,7 +76,7 @@ qvd::Result<void> write_names(const std::filesystem::path& path, const Fingerpri
 // Load, change one member, write back, all under the lock.
 template <class Change>
 qvd::Result<void> change_names(const DataFolder& data_folder, Change change) {
-  const auto lock = support::lock_ledger_files();
+  const auto lock = support::lock_ledger_files(data_folder);
   auto path = fingerprint_names_path(data_folder);
   if (!path) return path.failure();
   auto names = read_names(*path);
@@ -104,7 +104,7 @@ qvd::Result<std::filesystem::path> fingerprint_names_path(const DataFolder& data
 }
 
 qvd::Result<FingerprintNameMap> load_fingerprint_names(const DataFolder& data_folder) {
-  const auto lock = support::lock_ledger_files();
+  const auto lock = support::lock_ledger_files(data_folder);
   return load_fingerprint_names_held(data_folder);
 }
 
@@ -134,7 +134,7 @@ std::string serialize_fingerprint_names(const FingerprintNameMap& names) {
 }
 
 qvd::Result<void> write_fingerprint_names(const DataFolder& data_folder, const FingerprintNameMap& names) {
-  const auto lock = support::lock_ledger_files();
+  const auto lock = support::lock_ledger_files(data_folder);
   return write_fingerprint_names_held(data_folder, names);
 }
 

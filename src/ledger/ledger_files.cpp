@@ -8,7 +8,6 @@
 #include "ledger/key_store_reader.hpp"
 #include "ledger/key_store_writer.hpp"
 #include "ledger/ledger_file_read.hpp"
-#include "support/ledger_lock.hpp"
 #include "ledger/ledger_template_json.hpp"
 #include "support/atomic_file.hpp"
 
@@ -33,7 +32,7 @@ qvd::Result<void> write_text(const std::filesystem::path& path, const std::strin
 }  // namespace
 
 LedgerFiles::LedgerFiles(DataFolder data_folder)
-    : data_folder_(std::move(data_folder)), lock_(support::lock_ledger_files()) {}
+    : data_folder_(std::move(data_folder)), lock_(support::lock_ledger_files(data_folder_)) {}
 
 qvd::Result<std::vector<RegisteredKeyRecord>> LedgerFiles::load_key_store() const {
   auto path = key_store_path(data_folder_);

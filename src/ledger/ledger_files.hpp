@@ -20,7 +20,6 @@
 // mix. Reads are bounded (ledger_file_read.hpp). A missing file reads as the empty ledger or the
 // empty template and is not created by reading; the data folder is.
 
-#include <mutex>
 #include <vector>
 
 #include "device/fingerprint_names.hpp"
@@ -28,6 +27,7 @@
 #include "ledger/ledger_paths.hpp"
 #include "ledger/ledger_template.hpp"
 #include "qvd/result.hpp"
+#include "support/ledger_lock.hpp"
 
 namespace zo::ledger {
 
@@ -68,7 +68,7 @@ class LedgerFiles {
 
  private:
   DataFolder data_folder_;
-  std::unique_lock<std::mutex> lock_;
+  support::LedgerFilesLock lock_;
 };
 
 qvd::Result<std::vector<RegisteredKeyRecord>> load_key_store(const DataFolder& data_folder);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app_log/app_log.hpp"
@@ -19,6 +21,8 @@
 #include "platform/gtk/shell.hpp"
 #include "qvd/log.hpp"
 #include "startup/app_runtime.hpp"
+#include "support/atomic_file.hpp"
+#include "support/ledger_lock.hpp"
 #include "startup/context_thread.hpp"
 #ifdef ZO_TEST_KEYS
 #include "testing/test_key_environment.hpp"
@@ -52,6 +56,16 @@ void forbid_core_dumps() {
   if (setrlimit(RLIMIT_CORE, &no_core) != 0) std::perror("setrlimit(RLIMIT_CORE)");
 }
 
+// Writes killed part-way on an earlier run left full copies of the ledger behind, records the
+// user deleted since among them. Under the ledger lock, so that no writer of another program in
+// the same folder loses its file while it writes.
+void clear_interrupted_writes(const std::filesystem::path& data_folder) {
+  const auto lock = support::lock_ledger_files(std::optional(data_folder));
+  if (const std::size_t removed = support::remove_interrupted_writes(data_folder)) {
+    app_log::info(app_log::targets::application, "Removed {} temporary files of interrupted writes", removed);
+  }
+}
+
 void on_run_event(platform::RunEvent event) {
   if (event == platform::RunEvent::exit) app_log::info(app_log::targets::application, "{} exiting", platform::kProductName);
 }
@@ -70,6 +84,7 @@ int run(int argc, char** argv) {
   qvd::set_log_sink([](qvd::LogLevel level, std::string_view target, std::string_view message) {
     app_log::log(static_cast<app_log::Level>(level), target, message);
   });
+  clear_interrupted_writes(folders.data);
 
   auto context = build_context_on_startup_thread([] {
     return platform::build_app_context(platform::embedded_asset_table(), platform::embedded_window_icon_png());

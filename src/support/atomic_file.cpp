@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -18,6 +19,18 @@ namespace zo::support {
 namespace {
 
 qvd::Failure system_failure(int error_number) { return qvd::fail(std::system_category().message(error_number)); }
+
+// A temporary file's name: the prefix, 16 lower-case hexadecimal digits, the suffix.
+constexpr std::string_view kTemporaryPrefix = ".zevrin-write-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryTagDigits = 16;
+
+bool is_temporary_name(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryTagDigits + kTemporarySuffix.size()) return false;
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+  const std::string_view tag = name.substr(kTemporaryPrefix.size(), kTemporaryTagDigits);
+  return tag.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
 
 // The file that is really replaced: through a symbolic link when it leads to an existing file,
 // so that a linked file is updated instead of the link being swapped for a copy.
@@ -60,7 +73,8 @@ qvd::Result<TemporaryFile> create_temporary_beside(const std::filesystem::path& 
   int last_error = EEXIST;
   for (int attempt = 0; attempt < 16 && last_error == EEXIST; ++attempt) {
     const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
-    const std::filesystem::path candidate = target.parent_path() / fmt::format(".zevrin-write-{:016x}.tmp", tag);
+    const std::filesystem::path candidate =
+        target.parent_path() / fmt::format("{}{:0{}x}{}", kTemporaryPrefix, tag, kTemporaryTagDigits, kTemporarySuffix);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
     if (fd >= 0) return TemporaryFile{candidate, fd};
     last_error = errno;
@@ -118,6 +132,20 @@ qvd::Result<void> write_file_atomically(const std::filesystem::path& target, std
   }
   flush_folder_entry(destination);
   return {};
+}
+
+std::size_t remove_interrupted_writes(const std::filesystem::path& folder) {
+  std::size_t removed = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (!is_temporary_name(entry->path().filename().string())) continue;
+    std::error_code status_error;
+    // symlink_status: a link of that name is not ours to follow.
+    if (!std::filesystem::is_regular_file(entry->symlink_status(status_error)) || status_error) continue;
+    std::error_code remove_error;
+    if (std::filesystem::remove(entry->path(), remove_error)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace zo::support

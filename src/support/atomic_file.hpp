@@ -20,4 +20,10 @@ namespace zo::support {
 // when the folder is missing); the callers put it into their own texts.
 qvd::Result<void> write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
+// Removes the temporary files that writes into `folder` left when their process was killed
+// part-way: full copies of a ledger, which may hold records the user deleted later. Only regular
+// files named as this program names them are touched, never through a link; the caller holds the
+// lock that keeps the folder's writers out. Answers how many were removed.
+std::size_t remove_interrupted_writes(const std::filesystem::path& folder);
+
 }  // namespace zo::support

@@ -228,13 +228,13 @@ TEST(MergeFailures, UnreadableFingerprintNamesEndTheMergeBeforeAnythingIsWritten
   EXPECT_FALSE(std::filesystem::exists(folder.keys_file()));
 }
 
-// The data folder answers the loads and the template's write, then no more: keys.json's write
-// fails after the template was written, and the text says so.
+// The data folder answers the ledger lock, the loads and the template's write, then no more:
+// keys.json's write fails after the template was written, and the text says so.
 TEST(MergeFailures, FailureAfterTheTemplateWasWrittenNamesIt) {
   const LedgerFolder folder;
   auto calls = std::make_shared<std::atomic<int>>(0);
   const DataFolder failing_late = [calls, path = folder.data()]() -> qvd::Result<std::filesystem::path> {
-    if (++*calls > 4) return qvd::fail("gone");
+    if (++*calls > 5) return qvd::fail("gone");
     return path;
   };
   BackupPayload payload{.keys = {record("a", "c", kEarly, "A")}};

@@ -8,17 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "ledger/ledger_files.hpp"
 #include "ledger_folder.hpp"
+#include "support/atomic_file.hpp"
+#include "support/ledger_lock.hpp"
 
 namespace zo::ledger {
 namespace {
 
 using testing::LedgerFolder;
+using testing::write_bytes;
 using testing::sample_record;
 
 // Two ledgers that differ in every record and in length, so that a torn file cannot read as
@@ -63,6 +69,22 @@ TEST(KilledWriter, LeavesTheOldLedgerOrTheNewOne) {
     ASSERT_TRUE(loaded.ok()) << "round " << round << ": " << loaded.error();
     EXPECT_TRUE(*loaded == ledgers[0] || *loaded == ledgers[1]) << "round " << round;
   }
+
+  // What a start of the program does: the copies the killed writers left go, and nothing else.
+  std::filesystem::create_symlink(ledger.keys_file(), ledger.data() / ".zevrin-write-00000000000000aa.tmp");
+  write_bytes(ledger.data() / ".zevrin-write-notours.tmp", "kept");
+  write_bytes(ledger.data() / ".zevrin-write-00000000000000bb.tmp", "left by a killed writer");
+  {
+    const auto lock = support::lock_ledger_files(std::optional(ledger.data()));
+    EXPECT_GE(support::remove_interrupted_writes(ledger.data()), 1u);
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(ledger.data())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{support::kLedgerLockFileName, ".zevrin-write-00000000000000aa.tmp",
+                                            ".zevrin-write-notours.tmp", "keys.json"}))
+      << "a link of the temporary files' name and a file of another name stay";
+  EXPECT_TRUE(load_key_store(ledger.data_folder()).ok()) << "the ledger stays";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ledger/ledger_files.hpp"
 #include "ledger_folder.hpp"
+#include "support/ledger_lock.hpp"
 
 namespace zo::ledger {
 namespace {
@@ -43,7 +44,9 @@ TEST(LedgerFileWrites, AFailedWriteLeavesTheOldFiles) {
   EXPECT_EQ(written.error(), "台帳テンプレートの保存に失敗しました: File too large");
   EXPECT_EQ(read_bytes(ledger.keys_file()), old_keys);
   EXPECT_EQ(read_bytes(ledger.template_file()), old_template);
-  EXPECT_EQ(entry_count(ledger.data()), 2u);
+  // The two files and the ledger lock's file: no temporary file is left.
+  EXPECT_EQ(entry_count(ledger.data()), 3u);
+  EXPECT_TRUE(std::filesystem::exists(ledger.data() / support::kLedgerLockFileName));
 }
 
 TEST(LedgerFileWrites, TextThatIsNotUtf8IsNotWritten) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands_temp_folder.hpp"
+#include "support/ledger_lock.hpp"
 
 namespace zo::device {
 namespace {
@@ -167,7 +168,9 @@ TEST_F(NameStore, AFailedWriteLeavesTheOldFile) {
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error(), "fingerprints.json 書き込み失敗: File too large");
   EXPECT_EQ(read_bytes(file()), old);
-  EXPECT_EQ(entry_count(folder.path() / "data"), 1u);
+  // The file and the ledger lock's file: no temporary file is left.
+  EXPECT_EQ(entry_count(folder.path() / "data"), 2u);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / support::kLedgerLockFileName));
 }
 
 TEST_F(NameStore, ChangesMadeAtTheSameTimeAllStay) {
