@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "qvd/text.hpp"
 #include "support/atomic_file.hpp"
 #include "support/private_files.hpp"
+#include "support/regular_file_read.hpp"
 #include "support/strict_json.hpp"
 
 namespace zo::device {
@@ -21,20 +21,9 @@ namespace {
 
 constexpr const char* kFileName = "fingerprints.json";
 
-qvd::Failure system_failure(int error_number) { return qvd::fail(std::system_category().message(error_number)); }
-
-// The file's bytes; nothing when it does not exist or its existence cannot be established.
-qvd::Result<std::optional<std::string>> read_file(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return std::optional<std::string>();
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
-  if (!file) return system_failure(errno);
-  std::string text;
-  char buffer[4096];
-  while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get())) text.append(buffer, read);
-  if (std::ferror(file.get())) return system_failure(errno);
-  return std::optional<std::string>(std::move(text));
-}
+// The bound of the ledger's own files: a backup's merge may write as many names as a backup of
+// that size holds, and what is written must read again.
+constexpr std::uintmax_t kMaxNamesFileBytes = 32 * 1024 * 1024;
 
 qvd::Result<FingerprintNameMap> parse_names(std::string_view text) {
   auto doc = strict_json::Document<qvd::Json>::parse(text);
@@ -56,7 +45,7 @@ qvd::Result<FingerprintNameMap> parse_names(std::string_view text) {
 }
 
 qvd::Result<FingerprintNameMap> read_names(const std::filesystem::path& path) {
-  auto text = read_file(path);
+  auto text = support::read_regular_file(path, kMaxNamesFileBytes);
   if (!text) return qvd::fail(fmt::format("fingerprints.json の読み込みに失敗しました: {}", text.error()));
   if (!*text) return FingerprintNameMap();
   if (const auto invalid = qvd::find_invalid_utf8(**text)) {

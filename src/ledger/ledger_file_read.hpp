@@ -19,9 +19,9 @@ inline constexpr std::uintmax_t kMaxLedgerFileBytes = 32 * 1024 * 1024;
 // A record's custom-field values sit four levels deep; anything deeper than this is no ledger.
 inline constexpr std::size_t kMaxLedgerDepth = 64;
 
-// The file's bytes; nothing when it does not exist (or its existence cannot be established).
-// Fails with the system's message (a folder: "Is a directory"), when the file is larger than
-// kMaxLedgerFileBytes, or when it is not UTF-8.
+// The file's bytes; nothing when nothing exists at the path. Fails as
+// support::read_regular_file does (a folder, a FIFO, socket or device, a link to nothing, a file
+// larger than kMaxLedgerFileBytes) and when it is not UTF-8.
 qvd::Result<std::optional<std::string>> read_ledger_file(const std::filesystem::path& path);
 
 }  // namespace zo::ledger
