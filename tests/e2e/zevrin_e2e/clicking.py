@@ -7,6 +7,7 @@ vain for what the button opens. Here an element is brought into view and clicked
 shown, enabled, at rest and the topmost element at the point the pointer goes to; the page then
 confirms that the click event reached it. A click that cannot land fails with the reason."""
 
+import sys
 import time
 
 from .waiting import WaitTimeout, patience, wait_until
@@ -66,6 +67,7 @@ requestAnimationFrame(() => requestAnimationFrame(() => {
 
 # Notes where the next click event goes, to tell a click that landed from one that went astray.
 WATCH_SCRIPT = """
+const CONTROLS = 'a, button, input, select, textarea, label, summary, [role="button"], [role="option"], [role="tab"], [tabindex]';
 const element = document.querySelector(arguments[0]);
 window.__zoClickLanding = { seen: false };
 window.addEventListener('click', (event) => {
@@ -73,8 +75,9 @@ window.addEventListener('click', (event) => {
   const describe = target.closest && target.closest('[data-testid]') ?
     '<' + target.tagName.toLowerCase() + ' in ' + target.closest('[data-testid]').dataset.testid + '>' :
     '<' + (target.tagName || 'document').toLowerCase() + '>';
+  const control = target.closest && target.closest(CONTROLS);
   window.__zoClickLanding = { seen: true, landed: element === target || element.contains(target), on: describe,
-                              at: performance.now() };
+                              onControl: control !== null && control !== undefined, at: performance.now() };
 }, { capture: true, once: true });
 """
 
@@ -82,6 +85,8 @@ LANDING_SCRIPT = "return window.__zoClickLanding || null;"
 VALUE_SCRIPT = "return document.querySelector(arguments[0])?.value ?? null;"
 SELECT_TEXT_SCRIPT = "document.querySelector(arguments[0]).select();"
 FOCUSED_SCRIPT = "return document.activeElement !== null && document.activeElement === document.querySelector(arguments[0]);"
+# How often a click that reached only the plain ground beside its element is aimed again.
+MISSED_CLICK_ATTEMPTS = 3
 # GTK's default double-click time is 400 ms; a little more, for a loaded machine's event times.
 DOUBLE_CLICK_SECONDS = 0.6
 
@@ -108,6 +113,21 @@ def click(session, css, description=None):
         wait_until(aimed, f"{what} to be clickable", patience(10))
     except WaitTimeout:
         raise ClickNotLanded(f"cannot click {what}: {aim.get('why', 'no answer')}") from None
+    for attempt in range(1, MISSED_CLICK_ATTEMPTS + 1):
+        landing = _click_once(session, css, what, aim)
+        if landing["landed"]:
+            return landing["at"]
+        # A click that reached only the plain ground around its element (it moved between the
+        # aim and the click) did nothing: it is aimed again. One that reached another control
+        # may have done something, and fails.
+        if landing["onControl"] or attempt == MISSED_CLICK_ATTEMPTS:
+            raise ClickNotLanded(f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']}")
+        print(f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']}; aiming again",
+              file=sys.stderr)
+        wait_until(aimed, f"{what} to be clickable", patience(10))
+
+
+def _click_once(session, css, what, aim):
     point = (aim["x"], aim["y"])
     _not_a_double_click(session, point)
     session.execute(WATCH_SCRIPT, css)
@@ -121,9 +141,7 @@ def click(session, css, description=None):
         landing = None
     if not landing:
         raise ClickNotLanded(f"the click on {what} at {aim['x']},{aim['y']} reached no element of the page")
-    if not landing["landed"]:
-        raise ClickNotLanded(f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']}")
-    return landing["at"]
+    return landing
 
 
 def _not_a_double_click(session, point):
