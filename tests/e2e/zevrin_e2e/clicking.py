@@ -67,7 +67,10 @@ requestAnimationFrame(() => requestAnimationFrame(() => {
 
 # Notes where the next click event goes, to tell a click that landed from one that went astray.
 WATCH_SCRIPT = """
-const CONTROLS = 'a, button, input, select, textarea, label, summary, [role="button"], [role="option"], [role="tab"], [tabindex]';
+// What a click can set off; a dialog's panel takes the focus only by script (tabindex -1) and is
+// the ground around its fields.
+const CONTROLS = 'a, button, input, select, textarea, label, summary, [role="button"], [role="option"], ' +
+  '[role="tab"], [tabindex]:not([tabindex="-1"])';
 const element = document.querySelector(arguments[0]);
 window.__zoClickLanding = { seen: false };
 window.addEventListener('click', (event) => {
@@ -76,8 +79,12 @@ window.addEventListener('click', (event) => {
     '<' + target.tagName.toLowerCase() + ' in ' + target.closest('[data-testid]').dataset.testid + '>' :
     '<' + (target.tagName || 'document').toLowerCase() + '>';
   const control = target.closest && target.closest(CONTROLS);
+  const box = element.getBoundingClientRect();
   window.__zoClickLanding = { seen: true, landed: element === target || element.contains(target), on: describe,
-                              onControl: control !== null && control !== undefined, at: performance.now() };
+                              onControl: control !== null && control !== undefined, at: performance.now(),
+                              where: `event at ${event.clientX},${event.clientY}, element then at ` +
+                                     `${Math.round(box.left)},${Math.round(box.top)} ${Math.round(box.width)}x${Math.round(box.height)}` +
+                                     (element.isConnected ? '' : ' (no longer in the page)') };
 }, { capture: true, once: true });
 """
 
@@ -121,9 +128,10 @@ def click(session, css, description=None):
         # aim and the click) did nothing: it is aimed again. One that reached another control
         # may have done something, and fails.
         if landing["onControl"] or attempt == MISSED_CLICK_ATTEMPTS:
-            raise ClickNotLanded(f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']}")
-        print(f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']}; aiming again",
-              file=sys.stderr)
+            raise ClickNotLanded(f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']} "
+                                 f"({landing['where']})")
+        print(f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']} ({landing['where']}); "
+              "aiming again", file=sys.stderr)
         wait_until(aimed, f"{what} to be clickable", patience(10))
 
 
