@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "support/file_descriptor.hpp"
+
 #include "support/private_files.hpp"
 
 namespace zo::support {
@@ -40,26 +42,6 @@ std::filesystem::path file_to_replace(const std::filesystem::path& target) {
   const std::filesystem::path resolved = std::filesystem::canonical(target, error);
   return error ? target : resolved;
 }
-
-// An open descriptor that is closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { close(); }
-  int get() const { return fd_; }
-  // Closes now and tells whether the close reported a failure of an earlier write.
-  int close() {
-    if (fd_ < 0) return 0;
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 struct TemporaryFile {
   std::filesystem::path path;
@@ -122,7 +104,7 @@ qvd::Result<void> write_file_atomically(const std::filesystem::path& target, std
   qvd::Result<TemporaryFile> temporary = create_temporary_beside(destination);
   if (!temporary.ok()) return temporary.failure();
 
-  Descriptor fd(temporary->fd);
+  FileDescriptor fd(temporary->fd);
   int error = fill_and_flush(fd.get(), destination, bytes);
   if (const int close_error = fd.close(); error == 0) error = close_error;
   if (error == 0 && ::rename(temporary->path.c_str(), destination.c_str()) != 0) error = errno;

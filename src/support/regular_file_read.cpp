@@ -10,26 +10,14 @@
 
 #include <fmt/format.h>
 
+#include "support/file_descriptor.hpp"
+
 namespace zo::support {
 namespace {
 
 qvd::Failure system_failure(int error_number) { return qvd::fail(std::system_category().message(error_number)); }
 
 qvd::Failure too_large(std::uintmax_t limit) { return qvd::fail(fmt::format("the file is larger than {} bytes", limit)); }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads to the end, but never more than the bound: the size announced may change while the
 // file is read.
@@ -59,7 +47,7 @@ qvd::Result<std::optional<std::string>> read_regular_file(const std::filesystem:
   }
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: a terminal put here must
   // not become ours.
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
     if (errno == ENOENT && S_ISLNK(entry.st_mode)) return qvd::fail("the symbolic link leads nowhere");
     if (errno == ENXIO) return qvd::fail("not a regular file");  // a socket

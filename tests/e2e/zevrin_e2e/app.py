@@ -22,7 +22,7 @@ from pathlib import Path
 from . import clicking
 from .processes import REDUCED_MOTION_SETTINGS, KeyProgram, start_session
 from .waiting import WaitAbandoned, WaitTimeout, patience, wait_until
-from .webdriver import WebDriverError
+from .webdriver import TWO_FRAMES_SCRIPT, WebDriverError
 
 # WebKitWebDriver answers POST /session only once the program has started and its window is up;
 # a program that does not allow automation never answers, hence the deadline. Each figure is what
@@ -55,11 +55,6 @@ handler.postMessage(JSON.stringify({ cmd, args })).then(
 RUNNING_TRANSITIONS_SCRIPT = """
 return document.getAnimations().filter((animation) => animation.playState === 'running' &&
   animation.effect !== null && animation.effect.getComputedTiming().endTime !== Infinity).length;
-"""
-
-TWO_FRAMES_SCRIPT = """
-const done = arguments[arguments.length - 1];
-requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
 """
 
 # Notes the page's time of the first frame in which the element is drawn.

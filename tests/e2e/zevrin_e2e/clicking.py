@@ -88,7 +88,8 @@ window.addEventListener('click', (event) => {
 }, { capture: true, once: true });
 """
 
-LANDING_SCRIPT = "return window.__zoClickLanding || null;"
+# The landing once the click event has come, else null.
+LANDING_SCRIPT = "return window.__zoClickLanding?.seen ? window.__zoClickLanding : null;"
 VALUE_SCRIPT = "return document.querySelector(arguments[0])?.value ?? null;"
 SELECT_TEXT_SCRIPT = "document.querySelector(arguments[0]).select();"
 FOCUSED_SCRIPT = "return document.activeElement !== null && document.activeElement === document.querySelector(arguments[0]);"
@@ -142,8 +143,7 @@ def _click_once(session, css, what, aim):
     session.pointer_click(*point)
     session.last_click = (point, time.monotonic())
     try:
-        landing = wait_until(lambda: (session.execute(LANDING_SCRIPT) or {}).get("seen") and
-                             session.execute(LANDING_SCRIPT), f"the click on {what} to reach the page",
+        landing = wait_until(lambda: session.execute(LANDING_SCRIPT), f"the click on {what} to reach the page",
                              patience(5))
     except WaitTimeout:
         landing = None
