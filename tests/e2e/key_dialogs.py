@@ -2,8 +2,6 @@
 switching the language while it is open, and checking and photographing it at both window sizes
 in both languages."""
 
-import time
-
 from test_dashboard import choose_language_behind_dialog as set_language, set_size as set_window
 from test_frame import pass_first_start, selector, shot, wait_gone, wait_shown
 from zevrin_e2e.layout import layout_problems
@@ -12,10 +10,19 @@ ENTER = "\ue007"
 BACKSPACE = "\ue003"
 WINDOW_SIZES = [(1200, 680), (800, 600)]
 LANGUAGES = ["ja", "en"]
-# A relaid page shows the overlay scrollbar of each area that scrolls for a moment, drawn over
+# A relaid page shows the overlay scrollbar of each area that scrolls for three seconds, drawn over
 # everything: at 800x600 the sidebar scrolls, and its scrollbar would lie across the dialog in the
-# photograph. A user never sees it there, since nothing behind an open dialog is relaid.
-SCROLLBAR_FADE_SECONDS = 3
+# photograph. A user never sees it there, since nothing behind an open dialog is relaid. Overlay
+# scrollbars take no room, nor do scrollbars of no width: hiding them draws what the user sees once
+# they have faded, without waiting for the fade (a dialog waiting for a touch may not wait that long).
+HIDE_SCROLLBARS_SCRIPT = """
+if (!window.__e2eScrollbarsHidden) {
+  const sheet = new CSSStyleSheet();
+  sheet.replaceSync('*::-webkit-scrollbar { width: 0; height: 0; }');
+  document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+  window.__e2eScrollbarsHidden = true;
+}
+"""
 
 OPEN_DIALOG_SCRIPT = """
 const pinia = document.getElementById('app').__vue_app__.config.globalProperties.$pinia;
@@ -100,13 +107,12 @@ def check_at(test, app, test_id, name, size, language, scrolled_down=False):
     """Lays the open dialog out at the window size in the language: nothing may be cut off or
     drawn over something else; it is photographed, with what scrolls in it scrolled to its end
     when `scrolled_down`."""
+    app.session.execute(HIDE_SCROLLBARS_SCRIPT)
     set_window(app, size)
     set_language(app, language)
     if scrolled_down:
         app.session.execute(SCROLL_DOWN_SCRIPT, selector(test_id))
     app.wait_for_transitions()
-    if size != WINDOW_SIZES[0]:
-        time.sleep(SCROLLBAR_FADE_SECONDS)
     where = f"of {name} at {size[0]}x{size[1]} in {language}"
     test.assertEqual(layout_problems(app, [selector(test_id)]), [], f"layout problems {where}")
     shot(app, f"{name}-{language}-{size[0]}x{size[1]}")
