@@ -19,6 +19,7 @@
 #include "platform/embedded_assets.hpp"
 #include "platform/gtk/app_context.hpp"
 #include "platform/gtk/shell.hpp"
+#include "platform/gtk/single_instance.hpp"
 #include "qvd/log.hpp"
 #include "startup/app_runtime.hpp"
 #include "support/atomic_file.hpp"
@@ -67,6 +68,9 @@ void clear_interrupted_writes(const std::filesystem::path& data_folder) {
 }
 
 void on_run_event(platform::RunEvent event) {
+  if (event == platform::RunEvent::later_start) {
+    app_log::info(app_log::targets::application, "Another start of {} raised this window", platform::kProductName);
+  }
   if (event == platform::RunEvent::exit) app_log::info(app_log::targets::application, "{} exiting", platform::kProductName);
 }
 
@@ -77,6 +81,13 @@ int run(int argc, char** argv) {
   const platform::ShellOptions options = platform::parse_command_line(argc, argv);
 
   const platform::AppFolders folders = platform::app_folders(platform::kAppIdentifier);
+  auto instance = platform::SingleInstance::claim(platform::kAppIdentifier, platform::kProductName, folders.data);
+  if (!instance) return startup_failure("building the application failed: " + instance.error());
+  if (instance->started_elsewhere()) {
+    std::fprintf(stderr, "%s is already running; its window was brought to the front.\n",
+                 std::string(platform::kProductName).c_str());
+    return 0;
+  }
   platform::restrict_app_folders(folders);
   if (auto log = app_log::configure(folders.log); !log) {
     return startup_failure("building the application failed: the log folder cannot be created: " + log.error());
@@ -95,23 +106,22 @@ int run(int argc, char** argv) {
   testing::install_test_key_backend_from_environment();
 #endif
 
-  auto shell = platform::Shell::build(std::move(*context), options);
-  if (!shell) return startup_failure("building the application failed: " + shell.error());
+  auto shell = platform::Shell::build(std::move(*context), options, *instance);
 
   commands::FolderRemovalAfterExit folder_removal;
-  const platform::AppHandle app = (*shell)->handle();
+  const platform::AppHandle app = shell->handle();
   const AppLink link = app_link(
       app, commands::system_uninstall_context(platform::kAppIdentifier, [app] { app.clear_web_data(); }, folder_removal));
   AppRuntime& runtime = process_app_runtime();
 
-  const int exit_code = (*shell)->run(platform::ShellHooks{
+  const int exit_code = shell->run(platform::ShellHooks{
       .commands = runtime.command_handler(link),
       .setup = [&runtime, &link] { setup_app(runtime, link); },
       .on_run_event = on_run_event,
   });
 
   // The window and its web view go first: they write into the folders an uninstall removes.
-  shell->reset();
+  shell.reset();
   app_log::flush();
   folder_removal.run();
   // Device work still under way is not waited for: the process ends here.

@@ -2,9 +2,8 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdlib>
-
 #include "platform/gtk/file_drop.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_desktop_services.hpp"
 #include "platform/gtk/main_loop.hpp"
 #include "platform/gtk/main_window.hpp"
@@ -20,6 +19,7 @@ struct ShellState {
   AppContext context;
   ShellOptions options;
   ShellHooks hooks;
+  GObjectPtr<GtkApplication> application;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::unique_ptr<GtkDesktopServices> desktop;
@@ -58,6 +58,13 @@ void on_view_close(WebKitWebView*, gpointer state_data) {
   if (state.window != nullptr) gtk_widget_destroy(state.window);
 }
 
+// A later start of the same profile asked for the window (single_instance.hpp).
+void on_later_start(GApplication*, gpointer state_data) {
+  auto& state = *static_cast<ShellState*>(state_data);
+  if (state.window != nullptr && state.context.main_window.visible) gtk_window_present(GTK_WINDOW(state.window));
+  if (state.hooks.on_run_event) state.hooks.on_run_event(RunEvent::later_start);
+}
+
 void create_window(const std::shared_ptr<ShellState>& state) {
   const WindowConfig& config = state->context.main_window;
   state->window = create_main_window(config, state->context.window_icon);
@@ -79,6 +86,7 @@ void create_window(const std::shared_ptr<ShellState>& state) {
     });
   }
   gtk_container_add(GTK_CONTAINER(state->window), GTK_WIDGET(state->view));
+  gtk_application_add_window(state->application.get(), GTK_WINDOW(state->window));
   g_signal_connect(state->window, "destroy", G_CALLBACK(on_window_destroyed), state.get());
   if (state->options.automation) g_signal_connect(state->view, "close", G_CALLBACK(on_view_close), state.get());
   webkit_web_view_load_uri(state->view, std::string(config.address).c_str());
@@ -113,28 +121,24 @@ void AppHandle::clear_web_data() const {
   });
 }
 
-Shell::Shell(AppContext context, ShellOptions options)
-    : state_(std::make_shared<ShellState>(ShellState{.context = std::move(context), .options = options})) {
+Shell::Shell(AppContext context, ShellOptions options, const SingleInstance& instance)
+    : state_(std::make_shared<ShellState>(ShellState{
+          .context = std::move(context),
+          .options = options,
+          .application = GObjectPtr<GtkApplication>::share(instance.application()),
+      })) {
   state_->desktop = std::make_unique<GtkDesktopServices>(
       [state = state_.get()] { return state->window != nullptr ? GTK_WINDOW(state->window) : nullptr; });
+  g_signal_connect(state_->application.get(), "activate", G_CALLBACK(on_later_start), state_.get());
 }
 
 Shell::~Shell() {
+  g_signal_handlers_disconnect_by_data(state_->application.get(), state_.get());
   if (state_->window != nullptr) gtk_widget_destroy(state_->window);
 }
 
-qvd::Result<std::unique_ptr<Shell>> Shell::build(AppContext context, ShellOptions options) {
-  // Names the program for the desktop: the window class on X11 and the application id on
-  // Wayland, which the .desktop file matches.
-  g_set_prgname(std::string(context.identifier).c_str());
-  g_set_application_name(std::string(context.product_name).c_str());
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return qvd::fail(std::string("cannot open a display (DISPLAY=") + (display ? display : "") +
-                     ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ")");
-  }
-  return std::unique_ptr<Shell>(new Shell(std::move(context), options));
+std::unique_ptr<Shell> Shell::build(AppContext context, ShellOptions options, const SingleInstance& instance) {
+  return std::unique_ptr<Shell>(new Shell(std::move(context), options, instance));
 }
 
 std::shared_ptr<DesktopServices> AppHandle::desktop_services() const {

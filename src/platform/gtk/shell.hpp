@@ -3,13 +3,14 @@
 // the GTK main loop, the page's command channel, events to the page, the desktop services the
 // shell services use (shell_services.hpp) and dragged files.
 //
-// Use, on the main thread:
-//   auto shell = Shell::build(context, options);   // fails when no display can be opened
+// Use, on the main thread, once the display is open (single_instance.hpp):
+//   auto shell = Shell::build(context, options, instance);
 //   AppHandle app = shell->handle();                // for the command handler and background work
 //   int code = shell->run({.commands = …, .setup = …, .on_run_event = …});
 // run() creates the window when the loop starts, then calls `setup`, then reports
 // RunEvent::ready; it returns, with the exit code, once the window is closed or quit() was
-// called, after reporting RunEvent::exit.
+// called, after reporting RunEvent::exit. A later start of the same profile raises the window
+// and is reported as RunEvent::later_start.
 
 #include <functional>
 #include <memory>
@@ -20,8 +21,8 @@
 #include "pipeline/command_channel.hpp"
 #include "platform/command_line.hpp"
 #include "platform/gtk/app_context.hpp"
+#include "platform/gtk/single_instance.hpp"
 #include "platform/shell_services.hpp"
-#include "qvd/result.hpp"
 
 namespace zo::platform {
 
@@ -48,7 +49,7 @@ class AppHandle {
   std::shared_ptr<ShellState> state_;
 };
 
-enum class RunEvent { ready, exit };
+enum class RunEvent { ready, later_start, exit };
 
 struct ShellHooks {
   pipeline::CommandHandler commands;     // every command the page sends
@@ -58,8 +59,8 @@ struct ShellHooks {
 
 class Shell {
  public:
-  // Starts GTK. Fails with a text when no display can be opened.
-  static qvd::Result<std::unique_ptr<Shell>> build(AppContext context, ShellOptions options);
+  // The window of the instance's first start; later starts of the profile raise it.
+  static std::unique_ptr<Shell> build(AppContext context, ShellOptions options, const SingleInstance& instance);
 
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -72,7 +73,7 @@ class Shell {
   int run(ShellHooks hooks);
 
  private:
-  Shell(AppContext context, ShellOptions options);
+  Shell(AppContext context, ShellOptions options, const SingleInstance& instance);
 
   std::shared_ptr<ShellState> state_;
 };

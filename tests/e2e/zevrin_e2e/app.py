@@ -20,7 +20,7 @@ import time
 from pathlib import Path
 
 from . import clicking
-from .processes import REDUCED_MOTION_SETTINGS, KeyProgram, start_session
+from .processes import REDUCED_MOTION_SETTINGS, KeyProgram, SessionBus, start_session
 from .waiting import WaitAbandoned, WaitTimeout, patience, wait_until
 from .webdriver import TWO_FRAMES_SCRIPT, WebDriverError
 
@@ -112,15 +112,20 @@ def _test_name(test):
 
 
 class App:
-    def __init__(self, test, keep_folders=False, after=None, reduced_motion=False):
+    def __init__(self, test, keep_folders=False, after=None, reduced_motion=False, session_bus=False):
         """`test` names the run's screenshots and log: a unittest.TestCase or a text.
 
         keep_folders: leave the program's folders (data, configuration, the web view's storage)
         in place when the run ends, so that a later App can start the program in them again.
         after: an earlier, ended App of the same test made with keep_folders; this run starts the
         program in its folders (a second start of the program) and numbers its screenshots on
-        from that run's."""
+        from that run's.
+        session_bus: give the program a D-Bus session bus of this run's own, on which it finds
+        an earlier start of the same profile (without one, every start runs on its own)."""
         self.test_name = _test_name(test)
+        self.session_bus = session_bus
+        self.bus = None
+        self.program_environment = None
         self.keep_folders = keep_folders
         self.earlier_run = after
         self.reduced_motion = reduced_motion
@@ -178,7 +183,10 @@ class App:
             self.screenshot_count = self.earlier_run.screenshot_count
             self.log_path = self.earlier_run.log_path
             self.log_file = open(self.log_path, "ab")
-        self.driver, self.session = start_session(self.webdriver, self.environment(), self.log_file,
+        if self.session_bus:
+            self.bus = SessionBus(self.root, self.log_file)
+        self.program_environment = self.environment()
+        self.driver, self.session = start_session(self.webdriver, self.program_environment, self.log_file,
                                                   self.capabilities(), patience(SESSION_TIMEOUT))
         self.session.set_timeouts(script_ms=int(patience(SCRIPT_TIMEOUT) * 1000))
         self.session_started()
@@ -209,6 +217,8 @@ class App:
             gtk_settings.parent.mkdir(exist_ok=True)
             gtk_settings.write_text(REDUCED_MOTION_SETTINGS, encoding="utf-8")
         environment["ZEVRIN_TEST_KEY_DIR"] = str(self.key_folder)
+        if self.bus is not None:
+            environment["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
         environment["GDK_BACKEND"] = "x11"
         # There is no accessibility bus under Xvfb: GTK is not to look for one.
         environment["NO_AT_BRIDGE"] = "1"
@@ -240,6 +250,9 @@ class App:
         if self.driver is not None:
             self.driver.stop()
             self.driver = None
+        if self.bus is not None:
+            self.bus.stop()
+            self.bus = None
         if self.log_file is not None:
             self.log_file.close()
             self.log_file = None

@@ -123,20 +123,25 @@ def click(session, css, description=None):
         raise ClickNotLanded(f"cannot click {what}: {aim.get('why', 'no answer')}") from None
     for attempt in range(1, MISSED_CLICK_ATTEMPTS + 1):
         landing = _click_once(session, css, what, aim)
-        if landing["landed"]:
+        if landing is not None and landing["landed"]:
             return landing["at"]
         # A click that reached only the plain ground around its element (it moved between the
-        # aim and the click) did nothing: it is aimed again. One that reached another control
-        # may have done something, and fails.
-        if landing["onControl"] or attempt == MISSED_CLICK_ATTEMPTS:
-            raise ClickNotLanded(f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']} "
-                                 f"({landing['where']})")
-        print(f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']} ({landing['where']}); "
-              "aiming again", file=sys.stderr)
+        # aim and the click) did nothing, nor did one whose events the page never got (under
+        # load WebKit's driver now and then loses a pointer action; the page acts on clicks
+        # only): either is aimed again. One that reached another control may have done
+        # something, and fails.
+        if landing is None:
+            missed = f"the click on {what} at {aim['x']},{aim['y']} reached no element of the page"
+        else:
+            missed = f"the click on {what} at {aim['x']},{aim['y']} landed on {landing['on']} ({landing['where']})"
+        if (landing is not None and landing["onControl"]) or attempt == MISSED_CLICK_ATTEMPTS:
+            raise ClickNotLanded(missed)
+        print(f"{missed}; aiming again", file=sys.stderr)
         wait_until(aimed, f"{what} to be clickable", patience(10))
 
 
 def _click_once(session, css, what, aim):
+    """Clicks at the aimed point and answers where the click event went, or None when none came."""
     point = (aim["x"], aim["y"])
     _not_a_double_click(session, point)
     session.execute(WATCH_SCRIPT, css)
@@ -146,9 +151,7 @@ def _click_once(session, css, what, aim):
         landing = wait_until(lambda: session.execute(LANDING_SCRIPT), f"the click on {what} to reach the page",
                              patience(5))
     except WaitTimeout:
-        landing = None
-    if not landing:
-        raise ClickNotLanded(f"the click on {what} at {aim['x']},{aim['y']} reached no element of the page")
+        return None
     return landing
 
 

@@ -134,3 +134,48 @@ class KeyProgram:
         status = stop_process_group(self.process)
         self.process.stdout.close()
         return status
+
+
+# A session bus that starts no services: WebKit would otherwise start an accessibility bus on
+# it, with programs of its own that outlive the test.
+SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path={socket}</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class SessionBus:
+    """A D-Bus session bus of the test's own (dbus-daemon), for a program that looks for its
+    first start on it. Under Xvfb there is none, and a shared one would let tests meet."""
+
+    def __init__(self, folder, log_file, ready_timeout=None):
+        self.socket_path = folder / "bus"
+        self.address = f"unix:path={self.socket_path}"
+        config = folder / "bus.conf"
+        config.write_text(SESSION_BUS_CONFIG.format(socket=self.socket_path), encoding="utf-8")
+        self.process = subprocess.Popen(
+            ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile"],
+            stdin=subprocess.DEVNULL,
+            stdout=log_file,
+            stderr=log_file,
+            start_new_session=True,
+        )
+        try:
+            wait_until(lambda: self.socket_path.exists() or self.process.poll() is not None,
+                       "the session bus to listen", ready_timeout or patience(10))
+        except BaseException:
+            self.stop()
+            raise
+        if self.process.poll() is not None:
+            raise RuntimeError(f"dbus-daemon ended with status {self.process.returncode}")
+
+    def stop(self):
+        return stop_process_group(self.process)
