@@ -78,6 +78,16 @@ Edit erase(std::string member) {
 Edit replace_all(qvd::Json replacement) {
   return [replacement](qvd::Json& e) { e = replacement; };
 }
+// A file of blanks only, made when its case runs: the cases are listed (and copied) each time
+// the test program starts.
+Edit replace_with_blanks(std::size_t count) {
+  return [count](qvd::Json& e) { e = std::string(count, ' '); };
+}
+// The whole file replaced by an envelope sealed around `plaintext` when the case runs: deriving
+// a password's key takes a tenth of a second.
+Edit replace_with_sealed(std::string plaintext, qvd::Json (*seal)(std::string_view)) {
+  return [plaintext = std::move(plaintext), seal](qvd::Json& e) { e = seal(plaintext); };
+}
 
 enum class Reader { password, key };
 
@@ -129,13 +139,11 @@ TEST_P(BackupReadingSteps, RefusesWithTheStepsTextAndWritesNothing) {
   EXPECT_EQ(testing::read_bytes(folder.keys_file()), before);
 }
 
-const std::string kTooLarge(kMaxBackupFileBytes + 1, ' ');
-
 INSTANTIATE_TEST_SUITE_P(
     Password, BackupReadingSteps,
     ::testing::Values(
         StepCase{"NotJson", Reader::password, replace_all("{ not json"), "無効なバックアップファイル形式です: "},
-        StepCase{"LargerThanTheCap", Reader::password, replace_all(kTooLarge),
+        StepCase{"LargerThanTheCap", Reader::password, replace_with_blanks(kMaxBackupFileBytes + 1),
                  "無効なバックアップファイル形式です: the file is larger than 32 MiB"},
         StepCase{"MemberGivenTwice", Reader::password,
                  replace_all(R"({"format":"a","format":"b"})"), "無効なバックアップファイル形式です: duplicate field `format` at line 1 column 22"},
@@ -157,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"ChangedNonce", Reader::password, set("/encryption/nonce", url64(12, 9)), kOpeningFailed},
         StepCase{"ShorterThanTheTag", Reader::password, set("/payload", url64(15, 0)), kOpeningFailed},
         StepCase{"OpensToNoPayload", Reader::password,
-                 replace_all(password_envelope(R"({"version":1,"keys":[],"fingerprintNames":{}})")),
+                 replace_with_sealed(R"({"version":1,"keys":[],"fingerprintNames":{}})", password_envelope),
                  std::string(kPayloadUnreadable) + "missing field `exportedAt` at line 1 column 45"},
-        StepCase{"OpensToNothing", Reader::password, replace_all(password_envelope("")), kPayloadUnreadable}),
+        StepCase{"OpensToNothing", Reader::password, replace_with_sealed("", password_envelope), kPayloadUnreadable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"OtherKeyAnswersAnotherSecret", Reader::key, [](qvd::Json&) {}, kOpeningFailed, true},
         StepCase{"PayloadShorterThanTheTagStillAsksTheKey", Reader::key, set("/payload", url64(4, 0)),
                  kOpeningFailed, true},
-        StepCase{"OpensToNoPayload", Reader::key, replace_all(hmac_envelope("[]")),
+        StepCase{"OpensToNoPayload", Reader::key, replace_with_sealed("[]", hmac_envelope),
                  std::string(kPayloadUnreadable) + "invalid type: array, expected struct BackupPayload at line 1 column 2", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

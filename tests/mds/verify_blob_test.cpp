@@ -109,28 +109,28 @@ const Issued& expired_root() {
 }
 
 std::vector<Accepted> accepted_blobs() {
-  static const TestPki& pki = test_pki();
+  // The test PKI's RSA keys take a while to make: only the cases that run make it.
   return {
-      {"es256_through_intermediate", [] { return pki.es256_blob(kPayload); }},
-      {"rs256_through_intermediate", [] { return pki.rs256_blob(kPayload); }},
-      {"trailing_line_break", [] { return pki.es256_blob(kPayload) + "\r\n"; }},
-      {"leading_blanks_and_tab", [] { return "  \t" + pki.es256_blob(kPayload); }},
-      {"ideographic_and_no_break_spaces_around", [] { return "\u3000" + pki.es256_blob(kPayload) + "\u00A0\u2029"; }},
+      {"es256_through_intermediate", [] { return test_pki().es256_blob(kPayload); }},
+      {"rs256_through_intermediate", [] { return test_pki().rs256_blob(kPayload); }},
+      {"trailing_line_break", [] { return test_pki().es256_blob(kPayload) + "\r\n"; }},
+      {"leading_blanks_and_tab", [] { return "  \t" + test_pki().es256_blob(kPayload); }},
+      {"ideographic_and_no_break_spaces_around", [] { return "\u3000" + test_pki().es256_blob(kPayload) + "\u00A0\u2029"; }},
       {"parts_ending_in_padding",
        [] {
-         const std::string header = base64url(es256_header(pki.chain_of(pki.es256_leaf))) + "==";
-         return signed_compact(header, encoded_payload() + "=", es256_signer(pki.es256_leaf.key.get())) + "===";
+         const std::string header = base64url(es256_header(test_pki().chain_of(test_pki().es256_leaf))) + "==";
+         return signed_compact(header, encoded_payload() + "=", es256_signer(test_pki().es256_leaf.key.get())) + "===";
        }},
       {"header_members_of_other_names_and_white_space",
        [] {
-         const std::string x5c = "[\"" + pki.es256_leaf.x5c_entry() + "\",\"" + pki.intermediate.x5c_entry() + "\"]";
+         const std::string x5c = "[\"" + test_pki().es256_leaf.x5c_entry() + "\",\"" + test_pki().intermediate.x5c_entry() + "\"]";
          return es256_blob_with_header(" {\"kid\":{\"alg\":null},\"x5c\":" + x5c +
                                        ",\"typ\":null,\"crit\":[1,{}],\"alg\":\"ES256\"}\r\n\t ");
        }},
       {"chain_ending_in_the_root_itself",
        [] {
          return es256_blob_with_chain(
-             {pki.es256_leaf.x5c_entry(), pki.intermediate.x5c_entry(), pki.root.x5c_entry()}, pki.es256_leaf.key.get());
+             {test_pki().es256_leaf.x5c_entry(), test_pki().intermediate.x5c_entry(), test_pki().root.x5c_entry()}, test_pki().es256_leaf.key.get());
        }},
       {"chain_ending_in_a_root_only_equal_to_the_trusted_one",
        [] {
@@ -140,7 +140,7 @@ std::vector<Accepted> accepted_blobs() {
        cross_signed_root().root.der},
       {"leaf_signed_by_the_root_directly",
        [] {
-         const Issued leaf = issue(signer_spec(), make_p256_key(), &pki.root);
+         const Issued leaf = issue(signer_spec(), make_p256_key(), &test_pki().root);
          return es256_blob_with_chain({leaf.x5c_entry()}, leaf.key.get());
        }},
       {"root_outside_its_validity_when_not_in_the_chain",
@@ -153,22 +153,22 @@ std::vector<Accepted> accepted_blobs() {
       {"not_after_equal_to_now",
        [] {
          const Issued leaf = leaf_from_intermediate([](CertificateSpec& spec) { spec.not_after = kNow; });
-         return es256_blob_with_chain({leaf.x5c_entry(), pki.intermediate.x5c_entry()}, leaf.key.get());
+         return es256_blob_with_chain({leaf.x5c_entry(), test_pki().intermediate.x5c_entry()}, leaf.key.get());
        }},
       {"not_before_equal_to_now",
        [] {
          const Issued leaf = leaf_from_intermediate([](CertificateSpec& spec) { spec.not_before = kNow; });
-         return es256_blob_with_chain({leaf.x5c_entry(), pki.intermediate.x5c_entry()}, leaf.key.get());
+         return es256_blob_with_chain({leaf.x5c_entry(), test_pki().intermediate.x5c_entry()}, leaf.key.get());
        }},
       {"bytes_after_a_certificate_in_its_entry",
        [] {
-         return es256_blob_with_chain({base64(with_trailing_bytes(pki.es256_leaf.der)), pki.intermediate.x5c_entry()},
-                                      pki.es256_leaf.key.get());
+         return es256_blob_with_chain({base64(with_trailing_bytes(test_pki().es256_leaf.der)), test_pki().intermediate.x5c_entry()},
+                                      test_pki().es256_leaf.key.get());
        }},
       {"signer_name_in_capitals",
        [] {
          const Issued leaf = leaf_from_intermediate([](CertificateSpec& spec) { spec.dns_names = {"MDS.FidoAlliance.ORG"}; });
-         return es256_blob_with_chain({leaf.x5c_entry(), pki.intermediate.x5c_entry()}, leaf.key.get());
+         return es256_blob_with_chain({leaf.x5c_entry(), test_pki().intermediate.x5c_entry()}, leaf.key.get());
        }},
       {"signer_among_other_names",
        [] {
@@ -176,17 +176,17 @@ std::vector<Accepted> accepted_blobs() {
            spec.common_name = "someone.example";
            spec.dns_names = {"other.example", std::string(kSignerName)};
          });
-         return es256_blob_with_chain({leaf.x5c_entry(), pki.intermediate.x5c_entry()}, leaf.key.get());
+         return es256_blob_with_chain({leaf.x5c_entry(), test_pki().intermediate.x5c_entry()}, leaf.key.get());
        }},
       {"signer_named_only_in_the_common_name",
        [] {
          const Issued leaf = leaf_from_intermediate([](CertificateSpec& spec) { spec.dns_names.clear(); });
-         return es256_blob_with_chain({leaf.x5c_entry(), pki.intermediate.x5c_entry()}, leaf.key.get());
+         return es256_blob_with_chain({leaf.x5c_entry(), test_pki().intermediate.x5c_entry()}, leaf.key.get());
        }},
       {"rsa_3072_signing_key",
        [] {
-         const Issued leaf = issue(signer_spec(), make_rsa_key(3072), &pki.intermediate);
-         return signed_blob(header_json("RS256", {leaf.x5c_entry(), pki.intermediate.x5c_entry()}), kPayload,
+         const Issued leaf = issue(signer_spec(), make_rsa_key(3072), &test_pki().intermediate);
+         return signed_blob(header_json("RS256", {leaf.x5c_entry(), test_pki().intermediate.x5c_entry()}), kPayload,
                             rs256_signer(leaf.key.get()));
        }},
   };
@@ -235,7 +235,7 @@ struct Rejected {
 };
 
 std::vector<Rejected> rejected_blobs() {
-  static const TestPki& pki = test_pki();
+  // The test PKI's RSA keys take a while to make: only the cases that run make it.
   return {
       // 1: the compact form
       {"empty_body", [] { return std::string(); }, "JWT の形式ではありません"},
@@ -267,7 +267,7 @@ std::vector<Rejected> rejected_blobs() {
        "ヘッダーを解析できません"},
       {"x5c_null", [] { return es256_blob_with_header("{\"alg\":\"ES256\",\"x5c\":null}"); }, "ヘッダーを解析できません"},
       {"x5c_a_text",
-       [] { return es256_blob_with_header("{\"alg\":\"ES256\",\"x5c\":\"" + pki.es256_leaf.x5c_entry() + "\"}"); },
+       [] { return es256_blob_with_header("{\"alg\":\"ES256\",\"x5c\":\"" + test_pki().es256_leaf.x5c_entry() + "\"}"); },
        "ヘッダーを解析できません"},
       {"x5c_holding_a_number", [] { return es256_blob_with_header("{\"alg\":\"ES256\",\"x5c\":[1]}"); }, "ヘッダーを解析できません"},
       {"x5c_given_twice",
@@ -286,20 +286,20 @@ std::vector<Rejected> rejected_blobs() {
       {"empty_x5c", [] { return es256_blob_with_chain({}, es256_key()); }, "証明書チェーンがありません"},
       // 5: certificate Base64
       {"certificate_in_base64url",
-       [] { return es256_blob_with_chain({base64url(pki.es256_leaf.der), pki.intermediate.x5c_entry()}, es256_key()); },
+       [] { return es256_blob_with_chain({base64url(test_pki().es256_leaf.der), test_pki().intermediate.x5c_entry()}, es256_key()); },
        "証明書の形式が正しくありません"},
       {"certificate_without_its_closing_equals",
        [] {
-         std::string entry = base64(with_trailing_bytes(pki.es256_leaf.der));
+         std::string entry = base64(with_trailing_bytes(test_pki().es256_leaf.der));
          while (entry.back() == '=') entry.pop_back();
-         return es256_blob_with_chain({entry, pki.intermediate.x5c_entry()}, es256_key());
+         return es256_blob_with_chain({entry, test_pki().intermediate.x5c_entry()}, es256_key());
        },
        "証明書の形式が正しくありません"},
       {"certificate_wrapped_over_lines",
        [] {
-         std::string entry = pki.es256_leaf.x5c_entry();
+         std::string entry = test_pki().es256_leaf.x5c_entry();
          entry.insert(64, "\\n");
-         return es256_blob_with_chain({entry, pki.intermediate.x5c_entry()}, es256_key());
+         return es256_blob_with_chain({entry, test_pki().intermediate.x5c_entry()}, es256_key());
        },
        "証明書の形式が正しくありません"},
       {"second_entry_bad_while_first_is_no_certificate",
@@ -308,11 +308,11 @@ std::vector<Rejected> rejected_blobs() {
        "証明書の形式が正しくありません"},
       // 6: certificate DER
       {"entry_not_a_certificate",
-       [] { return es256_blob_with_chain({pki.es256_leaf.x5c_entry(), base64("not a certificate")}, es256_key()); },
+       [] { return es256_blob_with_chain({test_pki().es256_leaf.x5c_entry(), base64("not a certificate")}, es256_key()); },
        "証明書を解析できません"},
       {"certificate_cut_short",
        [] {
-         return es256_blob_with_chain({base64(pki.es256_leaf.der.substr(0, pki.es256_leaf.der.size() - 1))}, es256_key());
+         return es256_blob_with_chain({base64(test_pki().es256_leaf.der.substr(0, test_pki().es256_leaf.der.size() - 1))}, es256_key());
        },
        "証明書を解析できません"},
       // 7: the anchor
@@ -338,8 +338,8 @@ std::vector<Rejected> rejected_blobs() {
          CertificateSpec spec = root_spec("Test Root");
          spec.not_after = kNow - 1s;
          // The same key and name as the trusted root, so only its dates differ.
-         const X509Ptr expired = issue_certificate(spec, pki.root.key.get(), nullptr, nullptr);
-         return es256_blob_with_chain({pki.es256_leaf.x5c_entry(), pki.intermediate.x5c_entry(), base64(der_of(expired.get()))},
+         const X509Ptr expired = issue_certificate(spec, test_pki().root.key.get(), nullptr, nullptr);
+         return es256_blob_with_chain({test_pki().es256_leaf.x5c_entry(), test_pki().intermediate.x5c_entry(), base64(der_of(expired.get()))},
                                       es256_key());
        },
        "証明書の有効期間外です"},
@@ -363,7 +363,7 @@ std::vector<Rejected> rejected_blobs() {
        [] { return chain_with_intermediate([](CertificateSpec& s) { s.basic_constraints = BasicConstraints::ca_twice; }).blob(); },
        "中間証明書が CA ではありません"},
       {"chain_in_reverse_order",
-       [] { return es256_blob_with_chain({pki.intermediate.x5c_entry(), pki.es256_leaf.x5c_entry()}, es256_key()); },
+       [] { return es256_blob_with_chain({test_pki().intermediate.x5c_entry(), test_pki().es256_leaf.x5c_entry()}, es256_key()); },
        "中間証明書が CA ではありません"},
       // 9c: each link's signature
       {"leaf_signed_by_another_key",
@@ -371,26 +371,26 @@ std::vector<Rejected> rejected_blobs() {
          const EvpPkeyPtr stranger = make_p256_key();
          const Issued leaf{make_p256_key(), {}, {}};
          const X509Ptr certificate =
-             issue_certificate(signer_spec(), leaf.key.get(), pki.intermediate.certificate.get(), stranger.get());
-         return es256_blob_with_chain({base64(der_of(certificate.get())), pki.intermediate.x5c_entry()}, leaf.key.get());
+             issue_certificate(signer_spec(), leaf.key.get(), test_pki().intermediate.certificate.get(), stranger.get());
+         return es256_blob_with_chain({base64(der_of(certificate.get())), test_pki().intermediate.x5c_entry()}, leaf.key.get());
        },
        "証明書チェーンの署名が正しくありません"},
       {"intermediate_left_out_before_the_root",
        [] {
-         return es256_blob_with_chain({pki.es256_leaf.x5c_entry(), pki.root.x5c_entry()}, es256_key());
+         return es256_blob_with_chain({test_pki().es256_leaf.x5c_entry(), test_pki().root.x5c_entry()}, es256_key());
        },
        "証明書チェーンの署名が正しくありません"},
       {"certificate_changed_after_signing",
        [] {
-         std::string der = pki.es256_leaf.der;
+         std::string der = test_pki().es256_leaf.der;
          const std::size_t at = der.find(kSignerName);
          der[at] = 'n';
-         return es256_blob_with_chain({base64(der), pki.intermediate.x5c_entry()}, es256_key());
+         return es256_blob_with_chain({base64(der), test_pki().intermediate.x5c_entry()}, es256_key());
        },
        "証明書チェーンの署名が正しくありません"},
       // 10: trust
       {"leaf_alone_without_its_intermediate",
-       [] { return es256_blob_with_chain({pki.es256_leaf.x5c_entry()}, es256_key()); },
+       [] { return es256_blob_with_chain({test_pki().es256_leaf.x5c_entry()}, es256_key()); },
        "信頼できる発行元の証明書ではありません"},
       {"chain_of_another_root",
        [] {
@@ -432,15 +432,15 @@ std::vector<Rejected> rejected_blobs() {
       {"signer_name_checked_before_alg",
        [] {
          const Issued leaf = leaf_from_intermediate([](CertificateSpec& s) { s.dns_names = {"other.example"}; });
-         return signed_blob(header_json("HS256", {leaf.x5c_entry(), pki.intermediate.x5c_entry()}), kPayload,
+         return signed_blob(header_json("HS256", {leaf.x5c_entry(), test_pki().intermediate.x5c_entry()}), kPayload,
                             es256_signer(leaf.key.get()));
        },
        "署名者が FIDO Alliance の MDS ではありません"},
       // 12: the algorithm
       {"alg_in_lower_case",
        [] {
-         return signed_blob(header_json("rs256", pki.chain_of(pki.rs256_leaf)), kPayload,
-                            rs256_signer(pki.rs256_leaf.key.get()));
+         return signed_blob(header_json("rs256", test_pki().chain_of(test_pki().rs256_leaf)), kPayload,
+                            rs256_signer(test_pki().rs256_leaf.key.get()));
        },
        "未対応の署名アルゴリズム rs256"},
       {"alg_none", [] { return es256_blob_with_header(header_json("none", chain())); }, "未対応の署名アルゴリズム none"},
@@ -485,14 +485,14 @@ std::vector<Rejected> rejected_blobs() {
        "署名が正しくありません"},
       {"es256_named_for_an_rsa_key",
        [] {
-         return signed_blob(header_json("ES256", pki.chain_of(pki.rs256_leaf)), kPayload,
-                            rs256_signer(pki.rs256_leaf.key.get()));
+         return signed_blob(header_json("ES256", test_pki().chain_of(test_pki().rs256_leaf)), kPayload,
+                            rs256_signer(test_pki().rs256_leaf.key.get()));
        },
        "署名が正しくありません"},
       {"rsa_key_below_2048_bits",
        [] {
-         const Issued leaf = issue(signer_spec(), make_rsa_key(1024), &pki.intermediate);
-         return signed_blob(header_json("RS256", {leaf.x5c_entry(), pki.intermediate.x5c_entry()}), kPayload,
+         const Issued leaf = issue(signer_spec(), make_rsa_key(1024), &test_pki().intermediate);
+         return signed_blob(header_json("RS256", {leaf.x5c_entry(), test_pki().intermediate.x5c_entry()}), kPayload,
                             rs256_signer(leaf.key.get()));
        },
        "署名が正しくありません"},

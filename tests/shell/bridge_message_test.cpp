@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/made_when_run.hpp"
+
 namespace zo::platform {
 namespace {
 
@@ -48,14 +50,14 @@ std::string of_size(std::size_t bytes) {
 
 struct RefusalCase {
   std::string name;
-  std::string text;
+  testing_support::MadeWhenRun text;
   std::string error;
 };
 
 class BridgeMessageRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(BridgeMessageRefusal, NamesTheReason) {
-  const qvd::Result<CommandMessage> message = parse_command_message(GetParam().text);
+  const qvd::Result<CommandMessage> message = parse_command_message(GetParam().text());
   ASSERT_FALSE(message.ok());
   EXPECT_EQ(message.error(), GetParam().error);
 }
@@ -72,12 +74,13 @@ const std::string kBadArguments = "invalid command message: `args` must be an ob
 INSTANTIATE_TEST_SUITE_P(
     Messages, BridgeMessageRefusal,
     ::testing::Values(
-        RefusalCase{"OneByteOverTheLimit", of_size(kMaxCommandMessageBytes + 1), kTooLarge},
-        RefusalCase{"SixtyMegabytesOfBlanks", std::string(60'000'000, ' '), kTooLarge},
+        RefusalCase{"OneByteOverTheLimit", [] { return of_size(kMaxCommandMessageBytes + 1); }, kTooLarge},
+        RefusalCase{"SixtyMegabytesOfBlanks", [] { return std::string(60'000'000, ' '); }, kTooLarge},
         // 200 KB that once overflowed the main thread's stack.
-        RefusalCase{"HundredThousandArrays", with_argument(nested("[", 100'000, "]")), kTooDeep},
-        RefusalCase{"HundredThousandObjects", with_argument(nested(R"({"a":)", 100'000, "}")), kTooDeep},
-        RefusalCase{"NeverClosed", std::string(100'000, '['), kTooDeep},
+        RefusalCase{"HundredThousandArrays", [] { return with_argument(nested("[", 100'000, "]")); }, kTooDeep},
+        RefusalCase{"HundredThousandObjects", [] { return with_argument(nested(R"({"a":)", 100'000, "}")); },
+                    kTooDeep},
+        RefusalCase{"NeverClosed", [] { return std::string(100'000, '['); }, kTooDeep},
         RefusalCase{"SixtyFiveLevels", with_argument(nested("[", 63, "]")), kTooDeep},
         RefusalCase{"Empty", "", kInvalidJson},
         RefusalCase{"NotJson", "not json", kInvalidJson},

@@ -15,6 +15,7 @@
 #include "app_log/log_fixture.hpp"
 #include "commands/save_binary_file.hpp"
 #include "commands_temp_folder.hpp"
+#include "common/made_when_run.hpp"
 
 namespace zo::commands {
 namespace {
@@ -61,7 +62,7 @@ struct SaveCase {
   std::string name;
   std::string file_name;
   std::optional<std::string> existing;
-  std::string data_base64;
+  testing_support::MadeWhenRun data_base64;
   std::optional<std::string> written;  // nothing: the save fails with `error`
   std::string error;                    // "{folder}" stands for the folder of the path as passed
   bool path_is_folder = false;
@@ -76,7 +77,7 @@ TEST_P(SaveBinaryFileCases, AnswersWritesAndLogsAsExpected) {
   if (c.existing) write_bytes(path, *c.existing);
   if (c.path_is_folder) std::filesystem::create_directory(path);
 
-  const qvd::Result<qvd::Json> result = save_binary_file(grants_, path, c.data_base64);
+  const qvd::Result<qvd::Json> result = save_binary_file(grants_, path, c.data_base64());
 
   if (c.written) {
     ASSERT_TRUE(result.ok()) << result.error();
@@ -104,7 +105,7 @@ const std::string kBadData = "ファイルのデータの形式が正しくあ�
 const std::string kTooLarge = "ファイルが大きすぎます。";
 // Longer than 32 MiB decoded, and not Base64 at all: only a size check before decoding tells
 // "too large".
-const std::string kOversizeGarbage(44'739'248, '!');
+std::string oversize_garbage() { return std::string(44'739'248, '!'); }
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, SaveBinaryFileCases,
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, "ファイルの保存に失敗しました ({folder}/missing/a.pdf): No such file or directory"},
         SaveCase{"PathNamesAFolder", "chosen", std::nullopt, "bmV3",
                  std::nullopt, "ファイルの保存に失敗しました ({folder}/chosen): Is a directory", true},
-        SaveCase{"OversizeIsToldBeforeDecoding", "a.pdf", std::nullopt, kOversizeGarbage, std::nullopt, kTooLarge},
+        SaveCase{"OversizeIsToldBeforeDecoding", "a.pdf", std::nullopt, oversize_garbage, std::nullopt, kTooLarge},
         SaveCase{"PathNotChosenInTheDialog", "a.pdf", std::nullopt, "bmV3", std::nullopt,
                  "ファイルの保存に失敗しました ({folder}/a.pdf): 保存ダイアログで選ばれた場所ではありません", false, false},
         SaveCase{"PathNotChosenLeavesTheExistingFile", "keys.json", "old", "bmV3", std::nullopt,

@@ -70,6 +70,16 @@ describe('DocumentationView', () => {
     expect(active()).toEqual(['setup']);
   });
 
+  it('marks the next card in the band when the one above it leaves, though that card was reported before', async () => {
+    // A smooth scroll on a busy machine: setup and pin entered in one report, then setup left.
+    observer().report([entry(wrapper, 'pin', 200), entry(wrapper, 'setup', 90)]);
+    await wrapper.vm.$nextTick();
+    expect(active()).toEqual(['setup']);
+    observer().report([entry(wrapper, 'setup', 60, false)]);
+    await wrapper.vm.$nextTick();
+    expect(active()).toEqual(['pin']);
+  });
+
   it('marks a chosen entry at once and scrolls its card below the header', async () => {
     await wrapper.get('[data-toc-id="backup"]').trigger('click');
     expect(active()).toEqual(['backup']);

@@ -9,13 +9,29 @@ export const observerOptions: IntersectionObserverInit = { rootMargin: '-80px 0p
 
 export const sectionIdAttribute = 'data-section-id';
 
-// The id of the topmost reported card that now intersects, or null when none
-// does (the active entry then stays as it is).
-export function topmostIntersecting(entries: readonly IntersectionObserverEntry[]): string | null {
-  const intersecting = entries
-    .filter((entry) => entry.isIntersecting)
-    .sort((a, b) => a.boundingClientRect.top - b.boundingClientRect.top);
-  return intersecting[0]?.target.getAttribute(sectionIdAttribute) ?? null;
+// The cards in the band, from the observer's reports. A report names only the
+// cards that entered or left since the last one: a card that entered beside
+// the one above it (both in one report when frames are few) is marked when
+// that one leaves, which it alone reports.
+export class CardsInBand {
+  private readonly inside = new Set<Element>();
+
+  take(entries: readonly IntersectionObserverEntry[]): void {
+    for (const entry of entries) {
+      if (entry.isIntersecting) this.inside.add(entry.target);
+      else this.inside.delete(entry.target);
+    }
+  }
+
+  // The id of the first of them in the page, or null when none is in the band
+  // (the active entry then stays as it is).
+  topmostId(): string | null {
+    let topmost: Element | null = null;
+    for (const card of this.inside) {
+      if (topmost === null || card.compareDocumentPosition(topmost) & Node.DOCUMENT_POSITION_FOLLOWING) topmost = card;
+    }
+    return topmost?.getAttribute(sectionIdAttribute) ?? null;
+  }
 }
 
 export function useActiveSection(container: Ref<HTMLElement | null>, firstId: () => string | null, redrawn: WatchSource<unknown>) {
@@ -26,8 +42,10 @@ export function useActiveSection(container: Ref<HTMLElement | null>, firstId: ()
     observer?.disconnect();
     observer = null;
     if (typeof IntersectionObserver === 'undefined' || !container.value) return;
+    const band = new CardsInBand();
     observer = new IntersectionObserver((entries) => {
-      const id = topmostIntersecting(entries);
+      band.take(entries);
+      const id = band.topmostId();
       if (id !== null) activeId.value = id;
     }, observerOptions);
     for (const card of container.value.querySelectorAll(`[${sectionIdAttribute}]`)) observer.observe(card);
