@@ -12,6 +12,7 @@
 #include "qvd/json.hpp"
 #include "qvd/text.hpp"
 #include "support/atomic_file.hpp"
+#include "support/file_size_limits.hpp"
 #include "support/private_files.hpp"
 #include "support/regular_file_read.hpp"
 #include "support/strict_json.hpp"
@@ -20,10 +21,6 @@ namespace zo::device {
 namespace {
 
 constexpr const char* kFileName = "fingerprints.json";
-
-// The bound of the ledger's own files: a backup's merge may write as many names as a backup of
-// that size holds, and what is written must read again.
-constexpr std::uintmax_t kMaxNamesFileBytes = 32 * 1024 * 1024;
 
 qvd::Result<FingerprintNameMap> parse_names(std::string_view text) {
   auto doc = strict_json::Document<qvd::Json>::parse(text);
@@ -45,7 +42,7 @@ qvd::Result<FingerprintNameMap> parse_names(std::string_view text) {
 }
 
 qvd::Result<FingerprintNameMap> read_names(const std::filesystem::path& path) {
-  auto text = support::read_regular_file(path, kMaxNamesFileBytes);
+  auto text = support::read_regular_file(path, support::kMaxFingerprintNamesFileBytes);
   if (!text) return qvd::fail(fmt::format("fingerprints.json の読み込みに失敗しました: {}", text.error()));
   if (!*text) return FingerprintNameMap();
   if (const auto invalid = qvd::find_invalid_utf8(**text)) {
@@ -58,6 +55,10 @@ qvd::Result<FingerprintNameMap> read_names(const std::filesystem::path& path) {
 
 qvd::Result<void> write_names(const std::filesystem::path& path, const FingerprintNameMap& names) {
   const std::string bytes = serialize_fingerprint_names(names);
+  // What could not be read again is not written.
+  if (auto fits = support::check_written_size(bytes.size(), support::kMaxFingerprintNamesFileBytes); !fits) {
+    return fits;
+  }
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   return support::write_file_atomically(path, std::span(data, bytes.size()));
 }

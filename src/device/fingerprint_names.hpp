@@ -48,7 +48,9 @@ qvd::Result<FingerprintNameMap> load_fingerprint_names(const DataFolder& data_fo
 // Set or drop the name of one template id and rewrite the file (created when absent; dropping
 // an id without a name writes the file all the same). A file that does not load is left as it
 // is, and the load's text answered; a failed write answers
-// "fingerprints.json の書き込みに失敗しました: {}".
+// "fingerprints.json の書き込みに失敗しました: {}", also when the file would grow past its bound
+// (support/file_size_limits.hpp: "the file would be larger than {limit} bytes"), which leaves
+// it as it was.
 qvd::Result<void> save_fingerprint_name(const DataFolder& data_folder, const std::string& template_id,
                                         const std::string& name);
 qvd::Result<void> remove_fingerprint_name(const DataFolder& data_folder, const std::string& template_id);

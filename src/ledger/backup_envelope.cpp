@@ -71,7 +71,7 @@ qvd::Json encryption_json(const BackupEncryptionInfo& info) {
 
 qvd::Result<BackupEnvelope> deserialize_backup_envelope(std::string_view text) {
   if (text.size() > kMaxBackupFileBytes) {
-    return qvd::fail(fmt::format("the file is larger than {} MiB", kMaxBackupFileBytes >> 20));
+    return qvd::fail(fmt::format("the file is larger than {} bytes", kMaxBackupFileBytes));
   }
   if (std::optional<BackupEnvelope> quick = read_backup_envelope_quickly(text)) return std::move(*quick);
   return deserialize_backup_envelope_strictly(text);

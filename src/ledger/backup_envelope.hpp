@@ -19,11 +19,14 @@
 
 #include "qvd/json.hpp"
 #include "qvd/result.hpp"
+#include "support/file_size_limits.hpp"
 
 namespace zo::ledger {
 
-// Refused before anything is read, in the back end as in the page.
-inline constexpr std::size_t kMaxBackupFileBytes = 32 * 1024 * 1024;
+// Refused before anything is read, in the back end as in the page (which learns the bound from
+// frontend/src/api/limits.json, written from ledger/page_limits.hpp). It fits the largest ledger
+// the program accepts.
+using support::kMaxBackupFileBytes;
 inline constexpr std::size_t kMaxBackupDepth = 64;
 
 inline constexpr std::string_view kBackupFormat = "zevrin-key-backup";

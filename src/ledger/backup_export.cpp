@@ -13,6 +13,8 @@
 namespace zo::ledger {
 namespace {
 
+static_assert(kBackupTagBytes == support::kBackupSealBytes, "the backup bound counts the seal's tag");
+
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -37,6 +39,10 @@ qvd::Result<std::string> sealed_file(const BackupKey& key, const std::string& te
                                 .payload = support::encode_base64url(sealed->sealed)};
   auto file = serialize_backup_envelope(envelope);
   if (!file) return qvd::fail(fmt::format("バックアップファイルの作成に失敗しました: {}", file.error()));
+  // A backup that its import would refuse is no backup.
+  if (auto fits = support::check_written_size(file->size(), kMaxBackupFileBytes); !fits) {
+    return qvd::fail(fmt::format("バックアップファイルの作成に失敗しました: {}", fits.error()));
+  }
   return file;
 }
 

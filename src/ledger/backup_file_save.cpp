@@ -7,6 +7,7 @@
 
 #include "app_log/operation_result.hpp"
 #include "commands/chosen_file.hpp"
+#include "ledger/backup_envelope.hpp"
 #include "qvd/text.hpp"
 
 namespace zo::ledger {
@@ -31,6 +32,10 @@ qvd::Result<qvd::Json> save(platform::UserFileGrants& grants, const std::string&
   const auto claim = commands::ChosenFile::claim(grants, file_path);
   if (const auto* refusal = std::get_if<commands::ChosenFileRefusal>(&claim)) {
     return save_failure(file_path, commands::refusal_reason(*refusal));
+  }
+  // The import takes no more; a larger text is none that an export made.
+  if (auto fits = support::check_written_size(content.size(), kMaxBackupFileBytes); !fits) {
+    return save_failure(file_path, fits.error());
   }
   if (auto folder = ensure_parent_folder(file_path); !folder) return folder.failure();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());

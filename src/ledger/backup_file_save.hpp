@@ -10,6 +10,7 @@
 namespace zo::ledger {
 
 // Refuses a path the save dialog did not answer in this run or that holds a control character,
+// and a text larger than the import accepts (kMaxBackupFileBytes),
 // creates a missing parent folder ("保存先ディレクトリの作成に失敗しました: {}"), and replaces
 // the file whole with `content` through a temporary file, so a failed save leaves an existing
 // file as it was ("バックアップファイルの保存に失敗しました ({path}): {reason}", the path quoted

@@ -13,15 +13,12 @@
 
 namespace zo::ledger {
 
-// A ledger of 10,000 records, each with a memo, tags and five custom fields, takes about 10 MB
-// (9.8 MiB, measured by the ledger benchmark): the bound leaves room for three times as many.
-inline constexpr std::uintmax_t kMaxLedgerFileBytes = 32 * 1024 * 1024;
 // A record's custom-field values sit four levels deep; anything deeper than this is no ledger.
 inline constexpr std::size_t kMaxLedgerDepth = 64;
 
 // The file's bytes; nothing when nothing exists at the path. Fails as
 // support::read_regular_file does (a folder, a FIFO, socket or device, a link to nothing, a file
-// larger than kMaxLedgerFileBytes) and when it is not UTF-8.
-qvd::Result<std::optional<std::string>> read_ledger_file(const std::filesystem::path& path);
+// larger than `limit`, the file's bound in support/file_size_limits.hpp) and when it is not UTF-8.
+qvd::Result<std::optional<std::string>> read_ledger_file(const std::filesystem::path& path, std::uintmax_t limit);
 
 }  // namespace zo::ledger

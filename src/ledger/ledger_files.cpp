@@ -10,6 +10,7 @@
 #include "ledger/ledger_file_read.hpp"
 #include "ledger/ledger_template_json.hpp"
 #include "support/atomic_file.hpp"
+#include "support/file_size_limits.hpp"
 
 namespace zo::ledger {
 namespace {
@@ -24,7 +25,10 @@ SaveTexts key_store_save_texts(KeyStoreWording wording) {
   return {"JSON シリアライズに失敗しました: {}", "keys.json の書き込みに失敗しました: {}"};
 }
 
-qvd::Result<void> write_text(const std::filesystem::path& path, const std::string& text) {
+// Writes `text` unless it is larger than the file's reader accepts: a file that cannot be read
+// again would lock every command out of it, and with it the user.
+qvd::Result<void> write_text(const std::filesystem::path& path, const std::string& text, std::uintmax_t limit) {
+  if (auto fits = support::check_written_size(text.size(), limit); !fits) return fits;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   return support::write_file_atomically(path, std::span(bytes, text.size()));
 }
@@ -37,7 +41,7 @@ LedgerFiles::LedgerFiles(DataFolder data_folder)
 qvd::Result<std::vector<RegisteredKeyRecord>> LedgerFiles::load_key_store() const {
   auto path = key_store_path(data_folder_);
   if (!path) return path.failure();
-  auto text = read_ledger_file(*path);
+  auto text = read_ledger_file(*path, support::kMaxLedgerFileBytes);
   if (!text) return qvd::fail(fmt::format("keys.json の読み込みに失敗しました: {}", text.error()));
   if (!*text) return std::vector<RegisteredKeyRecord>();
   auto file = read_key_store_json(**text);
@@ -52,7 +56,7 @@ qvd::Result<void> LedgerFiles::save_key_store(const std::vector<RegisteredKeyRec
   if (!text) return qvd::fail(fmt::format(fmt::runtime(texts.serialization), text.error()));
   auto path = key_store_path(data_folder_);
   if (!path) return path.failure();
-  if (auto written = write_text(*path, *text); !written) {
+  if (auto written = write_text(*path, *text, support::kMaxLedgerFileBytes); !written) {
     return qvd::fail(fmt::format(fmt::runtime(texts.write), written.error()));
   }
   return {};
@@ -61,7 +65,7 @@ qvd::Result<void> LedgerFiles::save_key_store(const std::vector<RegisteredKeyRec
 qvd::Result<LedgerTemplate> LedgerFiles::load_ledger_template() const {
   auto path = ledger_template_path(data_folder_);
   if (!path) return path.failure();
-  auto text = read_ledger_file(*path);
+  auto text = read_ledger_file(*path, support::kMaxTemplateFileBytes);
   if (!text) return qvd::fail(fmt::format("台帳テンプレートの読み込みに失敗しました: {}", text.error()));
   if (!*text) return LedgerTemplate();
   auto ledger_template = read_ledger_template_json(**text);
@@ -76,7 +80,7 @@ qvd::Result<void> LedgerFiles::write_ledger_template(const LedgerTemplate& ledge
   if (!text) return qvd::fail(fmt::format("JSON シリアライズに失敗しました: {}", text.error()));
   auto path = ledger_template_path(data_folder_);
   if (!path) return path.failure();
-  if (auto written = write_text(*path, *text); !written) {
+  if (auto written = write_text(*path, *text, support::kMaxTemplateFileBytes); !written) {
     return qvd::fail(fmt::format("台帳テンプレートの保存に失敗しました: {}", written.error()));
   }
   return {};

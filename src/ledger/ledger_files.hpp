@@ -17,8 +17,11 @@
 //
 // Files are replaced whole through a temporary file and a rename: a failed write leaves the old
 // file as it was, and a process killed mid-write leaves the old file or the new one, never a
-// mix. Reads are bounded (ledger_file_read.hpp). A missing file reads as the empty ledger or the
-// empty template and is not created by reading; the data folder is.
+// mix. Each file has one size bound (support/file_size_limits.hpp) that its read and its write
+// both hold: a change whose result would be larger is refused with the write's text ending in
+// "the file would be larger than {limit} bytes", and the file stays as it was. A missing file
+// reads as the empty ledger or the empty template and is not created by reading; the data
+// folder is.
 
 #include <vector>
 

@@ -1,28 +1,18 @@
 #include "mds/cache_load.hpp"
 
-#include <fstream>
-#include <iterator>
-#include <optional>
-
 #include "mds/cache_file.hpp"
+#include "support/file_size_limits.hpp"
+#include "support/regular_file_read.hpp"
 
 namespace zo::mds {
 namespace {
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 CacheHandle read_stored_cache(const DataFolder& data_folder) {
   const auto path = mds_cache_path(data_folder);
   if (!path) return nullptr;
-  const auto text = read_whole_file(*path);
-  if (!text) return nullptr;
-  auto cache = read_mds_cache(*text);
+  const auto text = support::read_regular_file(*path, support::kMaxMetadataCacheFileBytes);
+  if (!text || !*text) return nullptr;
+  auto cache = read_mds_cache(**text);
   if (!cache) return nullptr;
   return std::make_shared<const MdsCache>(std::move(*cache));
 }

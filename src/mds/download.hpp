@@ -11,11 +11,13 @@
 #include <string>
 
 #include "qvd/result.hpp"
+#include "support/file_size_limits.hpp"
 
 namespace zo::mds {
 
 inline constexpr std::chrono::milliseconds kMdsDownloadTimeout = std::chrono::seconds(90);
-inline constexpr std::size_t kMdsBlobMaxBytes = 64 * 1024 * 1024;
+// What is downloaded is kept as mds.jwt and read again: the file's bound.
+inline constexpr std::size_t kMdsBlobMaxBytes = support::kMaxMetadataBlobFileBytes;
 
 struct DownloadSettings {
   std::string url;

@@ -1,7 +1,5 @@
 #include "mds/raw_lookup.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -10,16 +8,16 @@
 #include "mds/jws_base64url.hpp"
 #include "qvd/text.hpp"
 #include "mds/record_fields.hpp"
+#include "support/file_size_limits.hpp"
+#include "support/regular_file_read.hpp"
 
 namespace zo::mds {
 namespace {
 
 std::optional<std::string> read_text_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !qvd::is_valid_utf8(text)) return std::nullopt;
-  return text;
+  auto text = support::read_regular_file(path, support::kMaxMetadataBlobFileBytes);
+  if (!text || !*text || !qvd::is_valid_utf8(**text)) return std::nullopt;
+  return std::move(**text);
 }
 
 // The second "."-separated part of the trimmed BLOB: its payload.

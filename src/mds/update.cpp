@@ -9,6 +9,7 @@
 #include "mds/cache_load.hpp"
 #include "mds/payload.hpp"
 #include "mds/save_file.hpp"
+#include "support/file_size_limits.hpp"
 #include "support/utc_time.hpp"
 
 namespace zo::mds {
@@ -22,7 +23,13 @@ void restore_missing_blob(const DataFolder& data_folder, std::string_view blob) 
   std::error_code error;
   const std::filesystem::file_status found = std::filesystem::status(*path, error);
   if (!error && std::filesystem::exists(found)) return;
+  if (!support::check_written_size(blob.size(), support::kMaxMetadataBlobFileBytes)) return;
   (void)save_file_atomically(*path, blob);
+}
+
+qvd::Result<void> files_fit(std::string_view cache_json, std::string_view blob) {
+  if (auto fits = support::check_written_size(cache_json.size(), support::kMaxMetadataCacheFileBytes); !fits) return fits;
+  return support::check_written_size(blob.size(), support::kMaxMetadataBlobFileBytes);
 }
 
 qvd::Result<MdsUpdateResult> update_while_alone(MdsService& service) {
@@ -53,6 +60,10 @@ qvd::Result<MdsUpdateResult> update_while_alone(MdsService& service) {
   if (!cache_path) return cache_path.failure();
   const auto cache_json = write_mds_cache(*cache);
   if (!cache_json) return qvd::fail(fmt::format("保存データの作成に失敗: {}", cache_json.error()));
+  // Both files are read again; neither is written when one of them would be refused then.
+  if (auto fits = files_fit(*cache_json, *blob); !fits) {
+    return qvd::fail(fmt::format("保存データの作成に失敗: {}", fits.error()));
+  }
   if (auto saved = save_file_atomically(*cache_path, *cache_json); !saved) return saved.failure();
   const auto jwt_path = mds_jwt_path(tools.data_folder);
   if (!jwt_path) return jwt_path.failure();

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StepCase{"NotJson", Reader::password, replace_all("{ not json"), "無効なバックアップファイル形式です: "},
         StepCase{"LargerThanTheCap", Reader::password, replace_with_blanks(kMaxBackupFileBytes + 1),
-                 "無効なバックアップファイル形式です: the file is larger than 32 MiB"},
+                 "無効なバックアップファイル形式です: the file is larger than 47606464 bytes"},
         StepCase{"MemberGivenTwice", Reader::password,
                  replace_all(R"({"format":"a","format":"b"})"), "無効なバックアップファイル形式です: duplicate field `format` at line 1 column 22"},
         StepCase{"VersionBeyondUnsigned32", Reader::password, set("/version", 4294967296ull),

@@ -231,13 +231,12 @@ TEST(DamagedLedgerFiles, BeyondTheSizeBoundAreNotRead) {
   ASSERT_FALSE(keys.ok());
   EXPECT_EQ(keys.error(), kRead + "the file is larger than 33554432 bytes");
 
-  write_bytes(ledger.template_file(), "{}" + std::string(32 * 1024 * 1024 - 2, ' '));
+  write_bytes(ledger.template_file(), "{}" + std::string(1024 * 1024 - 2, ' '));
   EXPECT_TRUE(load_ledger_template(ledger.data_folder()).ok());
-  write_bytes(ledger.template_file(), "{}" + std::string(32 * 1024 * 1024 - 1, ' '));
+  write_bytes(ledger.template_file(), "{}" + std::string(1024 * 1024 - 1, ' '));
   auto ledger_template = load_ledger_template(ledger.data_folder());
   ASSERT_FALSE(ledger_template.ok());
-  EXPECT_EQ(ledger_template.error(),
-            "台帳テンプレートの読み込みに失敗しました: the file is larger than 33554432 bytes");
+  EXPECT_EQ(ledger_template.error(), "台帳テンプレートの読み込みに失敗しました: the file is larger than 1048576 bytes");
 }
 
 TEST(DamagedLedgerFiles, AFolderInTheirPlaceIsNotRead) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "ledger/key_record.hpp"
 #include "ledger/ledger_paths.hpp"
@@ -48,6 +49,14 @@ class LedgerFolder {
  private:
   std::filesystem::path root_;
 };
+
+// `text` `times` over: a text of so many characters when `text` is one.
+inline std::string repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 inline RegisteredKeyRecord sample_record(const std::string& id) {
   return RegisteredKeyRecord{

@@ -2,6 +2,8 @@
 // once, and the ledger lock it held is free for the next command: a FIFO (which a blocking open
 // would wait on for ever, holding the lock), a socket, a folder, a device and a link that leads
 // nowhere (which must not read as an empty ledger that the next registration then replaces).
+// The metadata files are read by the same rule: in place of either, the status and the lookups
+// answer at once that no metadata is stored, which is all they ever say of a file they cannot use.
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -16,10 +18,15 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <string_view>
 
 #include "device/fingerprint_names.hpp"
 #include "ledger/ledger_files.hpp"
 #include "ledger_folder.hpp"
+#include "mds/cache_load.hpp"
+#include "mds/raw_lookup.hpp"
+#include "mds/service.hpp"
+#include "mds/status.hpp"
 
 namespace zo::ledger {
 namespace {
@@ -110,6 +117,61 @@ TEST(OddFiles, GiveTheirTextAtOnceAndLeaveTheLockFree) {
       auto next = std::async(std::launch::async, [&] { return load_key_store(healthy.data_folder()); });
       ASSERT_EQ(next.wait_for(kAtOnce), std::future_status::ready) << "the next command waits for the lock";
       EXPECT_TRUE(next.get().ok());
+    }
+  }
+}
+
+constexpr std::string_view kAaguid = "ee882879-721c-4913-9775-3dfcce97072a";
+
+// A service of its own for each folder, as a process starting there would have: its cache is
+// read at the first use.
+mds::MdsService metadata_service(const DataFolder& data_folder) {
+  return mds::MdsService(mds::MdsServiceTools{.data_folder = data_folder});
+}
+
+// The status the model database screen shows, as JSON text.
+std::string metadata_status(const DataFolder& data_folder) {
+  mds::MdsService service = metadata_service(data_folder);
+  const mds::CacheHandle cache = mds::load_mds_cache(service);
+  return mds::to_json(mds::build_mds_status(cache.get(), "2026-01-02")).dump();
+}
+
+std::string metadata_lookup(const DataFolder& data_folder) {
+  mds::MdsService service = metadata_service(data_folder);
+  return mds::lookup_mds_raw(service, kAaguid).dump();
+}
+
+struct MetadataFile {
+  const char* file;
+  std::function<std::string(const DataFolder&)> answer;  // what the page is told
+};
+
+const MetadataFile kMetadataFiles[] = {
+    {"mds.json", metadata_status},
+    {"mds.jwt", metadata_lookup},
+};
+
+TEST(OddFiles, InPlaceOfTheMetadataFilesReadAsNoMetadataAtOnce) {
+  const LedgerFolder healthy;
+  std::filesystem::create_directories(healthy.data());
+  for (const MetadataFile& file : kMetadataFiles) {
+    const std::string nothing_stored = file.answer(healthy.data_folder());
+    for (const OddFile& odd : kOddFiles) {
+      SCOPED_TRACE(std::string(odd.name) + " as " + file.file);
+      const LedgerFolder folder;
+      std::filesystem::create_directories(folder.data());
+      odd.make(folder.data() / file.file);
+
+      auto read = std::async(std::launch::async, file.answer, folder.data_folder());
+      if (read.wait_for(kAtOnce) != std::future_status::ready) {
+        ADD_FAILURE() << "the read still waits";
+        release_a_waiting_reader(folder.data() / file.file);
+      }
+      EXPECT_EQ(read.get(), nothing_stored);
+
+      auto next = std::async(std::launch::async, [&] { return file.answer(healthy.data_folder()); });
+      ASSERT_EQ(next.wait_for(kAtOnce), std::future_status::ready) << "the next command waits";
+      EXPECT_EQ(next.get(), nothing_stored);
     }
   }
 }

@@ -1,7 +1,7 @@
 // Several programs changing one ledger folder at the same time lose none of each other's
 // changes: four processes each make 250 changes (memo edits of their own record, records added
-// and deleted again, fingerprint names saved) through the same read-change-write the commands
-// use, and the folder then holds every one of them.
+// and deleted again, fields added to the template, fingerprint names saved) through the same
+// read-change-write the commands use, and the folder then holds every one of them.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,9 +28,11 @@ using testing::sample_record;
 constexpr int kPrograms = 4;
 constexpr int kChanges = 250;
 // Of every five changes, four edit the memo and one adds a record and deletes it again; every
-// tenth change also names a fingerprint.
+// tenth change also names a fingerprint, and another tenth also saves the template with a field
+// of its own.
 constexpr int kMemoEdits = kChanges / 5 * 4;
 constexpr int kNamesSaved = kChanges / 10;
+constexpr int kTemplateSaves = kChanges / 10;
 
 std::string own_record(int program) { return "record-" + std::to_string(program); }
 
@@ -42,9 +44,23 @@ bool change_keys(const DataFolder& data_folder, auto change) {
   return files.save_key_store(*keys).ok();
 }
 
+bool add_template_field(const DataFolder& data_folder, const std::string& id) {
+  LedgerFiles files(data_folder);
+  auto ledger_template = files.load_ledger_template();
+  if (!ledger_template) return false;
+  ledger_template->fields.push_back(CustomFieldDef{.id = id, .label = id});
+  ledger_template->version += 1;
+  return files.write_ledger_template(*ledger_template).ok();
+}
+
+std::string change_name(const char* kind, int program, int change) {
+  return std::string(kind) + "-" + std::to_string(program) + "-" + std::to_string(change);
+}
+
 bool make_change(const DataFolder& data_folder, int program, int change) {
+  if (change % 10 == 4 && !add_template_field(data_folder, change_name("field", program, change))) return false;
   if (change % 10 == 9) {
-    const std::string id = "template-" + std::to_string(program) + "-" + std::to_string(change);
+    const std::string id = change_name("template", program, change);
     if (!device::save_fingerprint_name(data_folder, id, "finger").ok()) return false;
   }
   if (change % 5 != 4) {
@@ -54,7 +70,7 @@ bool make_change(const DataFolder& data_folder, int program, int change) {
       }
     });
   }
-  const std::string passing = "passing-" + std::to_string(program) + "-" + std::to_string(change);
+  const std::string passing = change_name("passing", program, change);
   return change_keys(data_folder, [&](auto& keys) { keys.push_back(sample_record(passing)); }) &&
          change_keys(data_folder, [&](auto& keys) {
            std::erase_if(keys, [&](const RegisteredKeyRecord& record) { return record.id == passing; });
@@ -102,6 +118,10 @@ TEST(ProgramsSharingAFolder, KeepEveryChangeOfEachOther) {
   auto names = device::load_fingerprint_names(ledger.data_folder());
   ASSERT_TRUE(names.ok()) << names.error();
   EXPECT_EQ(names->size(), static_cast<std::size_t>(kPrograms * kNamesSaved));
+  auto ledger_template = load_ledger_template(ledger.data_folder());
+  ASSERT_TRUE(ledger_template.ok()) << ledger_template.error();
+  EXPECT_EQ(ledger_template->fields.size(), static_cast<std::size_t>(kPrograms * kTemplateSaves));
+  EXPECT_EQ(ledger_template->version, static_cast<std::uint32_t>(kPrograms * kTemplateSaves));
 }
 
 }  // namespace

@@ -56,6 +56,18 @@ TEST_F(RecordCommands, WithoutAFileTheLedgerIsEmptyAndNoFileIsMade) {
                          std::string("[WARN][zevrin_ostrel_lib::app_log] Update key details failed: ") + kNotFound}));
 }
 
+TEST_F(RecordCommands, AnEditWithATextPastItsLimitChangesNothing) {
+  store({foreign_record("a", "01")});
+  const std::string before = zo::commands::testing::read_bytes(keys_file());
+  Json over = edit("a");
+  over["memo"] = std::string(501, 'm');
+  EXPECT_EQ(refusal("update_key_memo", over), "メモは 500 文字までです。");
+  over = edit("a");
+  over["tags"] = Json::array({std::string(50, 'a'), std::string(50, 'b')});
+  EXPECT_EQ(refusal("update_key_memo", over), "タグは合わせて 100 文字までです。");
+  EXPECT_EQ(zo::commands::testing::read_bytes(keys_file()), before);
+}
+
 TEST_F(RecordCommands, TheListIsTheLedgerInItsOrder) {
   auto second = foreign_record("b", "02");
   second.updated_at = "2026-02-02T00:00:00.5+00:00";

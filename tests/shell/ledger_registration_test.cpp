@@ -219,6 +219,14 @@ TEST_F(Registration, ARefusedCustomFieldStopsBeforeTheKeyIsAsked) {
             std::string::npos);
 }
 
+TEST_F(Registration, ATextPastItsLimitStopsBeforeTheKeyIsAsked) {
+  plug(KeyConfig::ctap21().with_pin("1234"));
+  EXPECT_EQ(refusal("register_key", registration({{"pin", "1234"}, {"nickname", std::string(65, 'n')}})),
+            "ニックネームは 64 文字までです。");
+  EXPECT_TRUE(requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(keys_file()));
+}
+
 TEST_F(Registration, AnUnreadableLedgerIsSentNoAnchorsAndFailsTheStore) {
   auto& key = plug(KeyConfig::ctap21().with_pin("1234"));
   std::filesystem::create_directories(root_ / "data");

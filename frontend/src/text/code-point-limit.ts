@@ -36,8 +36,10 @@ function cut(box: TextBox): boolean {
 }
 
 // Registered before the element's own input handlers (the directive's created
-// hook runs before Vue sets them), so they read the text already cut. Text an
-// input method is still composing is left alone until it is committed.
+// hook runs before Vue sets them), so they read the text already cut. v-model
+// registers its handler in its own created hook: write this directive before
+// it, as hooks run in the order written. Text an input method is still
+// composing is left alone until it is committed.
 function onInput(event: Event): void {
   if ((event as InputEvent).isComposing) return;
   cut(event.currentTarget as TextBox);

@@ -2,14 +2,23 @@
 // imports, and saving an export's text where the user chose. Each body runs on the blocking pool;
 // the password and the PIN are read as secrets, wiped when the body ends.
 
+#include "ledger/backup_envelope.hpp"
 #include "ledger/backup_export.hpp"
 #include "ledger/backup_file_save.hpp"
 #include "ledger/backup_import.hpp"
 #include "ledger/ledger_commands.hpp"
+#include "platform/bridge_message.hpp"
 #include "platform/user_file_grants.hpp"
+#include "support/file_size_limits.hpp"
 
 namespace zo::ledger {
 namespace {
+
+// The page sends a backup's whole text in one message, as a JSON string: every character of the
+// envelope's head escaped at worst, and room for the message's other members.
+static_assert(kMaxBackupFileBytes + 6 * support::kBackupEnvelopeHeadBytes + 64 * 1024 <=
+                  platform::kMaxCommandMessageBytes,
+              "a backup the import accepts must fit into one command message");
 
 using pipeline::CommandArgs;
 using pipeline::TaskBody;

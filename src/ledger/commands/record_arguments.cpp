@@ -1,5 +1,7 @@
 #include "ledger/commands/record_arguments.hpp"
 
+#include "ledger/record_text_limits.hpp"
+
 namespace zo::ledger {
 
 qvd::Result<RecordUserData> read_user_data(pipeline::CommandArgs& args) {
@@ -13,6 +15,9 @@ qvd::Result<RecordUserData> read_user_data(pipeline::CommandArgs& args) {
   auto tags = args.text_list("tags");
   if (!tags) return tags.failure();
   data.tags = std::move(*tags);
+  if (auto fits = check_record_texts({data.nickname, data.color_tag, data.memo, data.tags}); !fits) {
+    return fits.failure();
+  }
   return data;
 }
 

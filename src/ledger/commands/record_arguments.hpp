@@ -1,6 +1,7 @@
 #pragma once
 // The arguments registration and the record edit share: the user's data of a record, taken as
-// sent (the screens trim and limit them), and the custom-field values.
+// sent (the screens trim them) within its limits (record_text_limits.hpp), and the custom-field
+// values.
 
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ struct RecordUserData {
   std::vector<std::string> tags;
 };
 
-// nickname, colorTag, memo and tags, in this order.
+// nickname, colorTag, memo and tags, in this order; a text over its limit fails with its text
+// before anything is done.
 qvd::Result<RecordUserData> read_user_data(pipeline::CommandArgs& args);
 
 // `customFields`: an object of field ids to JSON values, or none when missing or null (not given).

@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
 import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import BackupModal from './BackupModal.vue';
-import { defaultBackupFileName, maxBackupFileBytes, shownCreatedAt } from './backup-file';
+import { maxBackupFileBytes } from '../../../api/limits';
+import { defaultBackupFileName, shownCreatedAt } from './backup-file';
 import { createAppI18n } from '../../../i18n';
 import { vTooltip } from '../../../tooltip/directive';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../../../bridge.fake';
@@ -167,6 +168,7 @@ describe('backup dialog', () => {
   it.each([
     ['a file the back end refuses', () => backEnd.handle('inspect_backup_file', () => { throw '無効なバックアップファイル形式です: x'; }), 1],
     ['a file over the size limit, which is not read', () => undefined, maxBackupFileBytes + 1],
+    ['a file of no bytes (a FIFO, socket or device tells 0), which is not read', () => undefined, 0],
   ])('shows one fixed message for %s and forgets it', async (_name, arrange, size) => {
     arrange();
     await open();

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { flushPromises, type VueWrapper } from '@vue/test-utils';
 import type { DeviceInfo } from '../../../api/device-info';
 import type { RegisteredKeyRecord } from '../../../api/ledger-types';
+import { memoLimit, nicknameLimit, tagsTextLimit } from '../../../api/limits';
 import { translate } from '../../../i18n';
 import { ledgerHarness, type LedgerHarness } from '../../../test-support/ledger-dialog-harness';
 import { assetTemplate, recordWith } from '../../../test-support/ledger-fixtures';
@@ -130,6 +131,21 @@ describe('register dialog', () => {
     expect(byTestId('register-success').text()).toBe('The key has been added to the ledger.DeskRoom 4 #office #spare');
     expect(harness.keyStore.currentKeyRecord).toEqual(saved);
     expect(document.activeElement).toBe(byTestId('register-success-close').element);
+  });
+
+  it('holds the nickname, memo and tags to the limits of the back end, counted in code points', async () => {
+    await open(pinOnly);
+    await fill({
+      '[data-testid="register-nickname"]': '\u{1F511}'.repeat(nicknameLimit + 1),
+      '[data-testid="register-memo"]': 'm'.repeat(memoLimit + 5),
+      '[data-testid="register-tags"]': 't,'.repeat(tagsTextLimit),
+    });
+    const codePoints = (selector: string) => [...value(`[data-testid="${selector}"]`)].length;
+    expect([codePoints('register-nickname'), codePoints('register-memo'), codePoints('register-tags')]).toEqual([
+      nicknameLimit,
+      memoLimit,
+      tagsTextLimit,
+    ]);
   });
 
   it('closes and lets the frame tell when the key is already registered', async () => {

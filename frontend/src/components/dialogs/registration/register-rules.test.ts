@@ -81,6 +81,15 @@ describe('register dialog rules', () => {
     expect(splitTags(text)).toEqual(tags);
   });
 
+  // The back end counts the tags with one separator between each two: what a
+  // box of so many code points gives is never more.
+  it.each(['office, spare', '  a ,, b ,\u3000, c  ', 't,'.repeat(50), '\u{1F511} , \u{1F511}'])(
+    'gives tags from %j no longer together than the box text',
+    (text) => {
+      expect([...splitTags(text).join(',')].length).toBeLessThanOrEqual([...text].length);
+    },
+  );
+
   it.each([
     ['PIN_REQUIRED: このセキュリティキーの登録にはPINの入力が必要です。', true],
     ['response_status err = 0x36 CTAP2_ERR_PIN_REQUIRED', true],

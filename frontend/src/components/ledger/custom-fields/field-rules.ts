@@ -1,10 +1,11 @@
 // The small rules every custom-field value passes through: when it is empty,
 // how long it is, how a typed number reads and how long a text may be.
 import type { CustomFieldDef } from '../../../api/ledger-template-types';
+import { customTextLimit } from '../../../api/limits';
 import { trimWhiteSpace } from '../../../text/white-space';
 
 // The back end refuses longer texts whatever the field says.
-export const textLimit = 2000;
+export const textLimit = customTextLimit;
 
 // Decimal notation only, as the back end reads it: Number() would also take
 // hexadecimal and binary forms that the back end refuses.

@@ -35,7 +35,7 @@ export default {
   passwordMismatch: 'Passwords do not match.',
   exportSuccessWithPath: 'Backup file saved to: {path}',
   importDropzoneTitle: 'Drop a backup file here',
-  importDropzoneSubtitle: '.zevrin, .zevrin-backup or .json, up to 32 MB',
+  importDropzoneSubtitle: '.zevrin, .zevrin-backup or .json, up to {megabytes} MB',
   selectFileBtn: 'Choose file',
   encryptionTypeHmac: 'Security key',
   encryptionTypePassword: 'Password',

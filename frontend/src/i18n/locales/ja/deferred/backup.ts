@@ -35,7 +35,7 @@ export default {
   passwordMismatch: 'パスワードが一致しません。',
   exportSuccessWithPath: 'バックアップファイルを保存しました: {path}',
   importDropzoneTitle: 'バックアップファイルをここにドロップ',
-  importDropzoneSubtitle: '.zevrin、.zevrin-backup、.json (32 MB まで)',
+  importDropzoneSubtitle: '.zevrin、.zevrin-backup、.json ({megabytes} MB まで)',
   selectFileBtn: 'ファイルを選択',
   encryptionTypeHmac: 'セキュリティキー',
   encryptionTypePassword: 'パスワード',
