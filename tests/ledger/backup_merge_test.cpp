@@ -172,7 +172,9 @@ class TemplateMerge : public ::testing::TestWithParam<TemplateCase> {};
 TEST_P(TemplateMerge, AppendsNewFieldsAndRaisesTheVersionOnlyThen) {
   const TemplateCase& c = GetParam();
   const LedgerFolder folder;
-  if (c.local) ASSERT_TRUE(write_ledger_template(folder.data_folder(), template_of(*c.local, 4)).ok());
+  if (c.local) {
+    ASSERT_TRUE(write_ledger_template(folder.data_folder(), template_of(*c.local, 4)).ok());
+  }
   BackupPayload payload;
   if (c.backup) payload.ledger_template = template_of(*c.backup, 99);
   ASSERT_TRUE(merge_backup_payload(folder.data_folder(), std::move(payload)).ok());
