@@ -36,7 +36,7 @@ describe('key selector', () => {
   // The busy flags that hold the selector, each as its store names it; a flag the store derives
   // is turned on through what it derives from.
   type Store = Record<string, unknown>;
-  const busyFlags: [string, string, () => Store, (store: Store) => void][] = [
+  const busyFlags: [string, string, () => object, (store: Store) => void][] = [
     ['device', 'isLoading', useDeviceStore, (store) => (store.isLoading = true)],
     ['device', 'isResetting', useDeviceStore, (store) => (store.isResetting = true)],
     ['device', 'isEnrollingBio', useDeviceStore, (store) => (store.isEnrollingBio = true)],

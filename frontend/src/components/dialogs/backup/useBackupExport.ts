@@ -1,6 +1,7 @@
 // The export tab's state and its export: validate, pick the destination when
 // none is set, have the back end make the file's text, save it there. The
 // destination stays, so a second export writes the same file again.
+import { catalogueText } from '../../../alerts/alert-text';
 import { computed, reactive } from 'vue';
 import { saveDialog } from '../../../api/shell-services';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
@@ -75,7 +76,7 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
     alert.clear();
     state.savedPath = '';
     const refused = refusal();
-    if (refused) return alert.showError(translate(refused));
+    if (refused) return alert.showError(catalogueText(refused));
     let path: string | null;
     try {
       path = await destinationForExport();
@@ -92,7 +93,7 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
           : await keyStore.exportBackupPassword(state.password);
       await keyStore.saveBackupFile(path, text);
       state.savedPath = path;
-      alert.showSuccess(translate('backup.exportSuccessWithPath', { path }));
+      alert.showSuccess(catalogueText('backup.exportSuccessWithPath', { path }));
     } catch (failure) {
       console.error('Export failed:', failure);
       alert.showError(failure);
