@@ -72,6 +72,18 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
     return chooseDestination();
   }
 
+  // A failure to write the file is the disk's, not the key's: its text is shown as it came.
+  async function save(path: string, text: string): Promise<void> {
+    try {
+      await keyStore.saveBackupFile(path, text);
+    } catch (failure) {
+      console.error('Export failed:', failure);
+      return alert.showErrorAsItCame(failure);
+    }
+    state.savedPath = path;
+    alert.showSuccess(catalogueText('backup.exportSuccessWithPath', { path }));
+  }
+
   async function runExport(): Promise<void> {
     alert.clear();
     state.savedPath = '';
@@ -91,9 +103,7 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
         state.method === 'hmac'
           ? await keyStore.exportBackupHmac(state.pin.trim() || null)
           : await keyStore.exportBackupPassword(state.password);
-      await keyStore.saveBackupFile(path, text);
-      state.savedPath = path;
-      alert.showSuccess(catalogueText('backup.exportSuccessWithPath', { path }));
+      await save(path, text);
     } catch (failure) {
       console.error('Export failed:', failure);
       alert.showError(failure);

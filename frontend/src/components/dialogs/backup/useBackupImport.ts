@@ -29,6 +29,12 @@ export function useBackupImport(alert: FeedbackAlertState) {
     Object.assign(state, { fileName: '', content: null, info: null, summary: null });
   }
 
+  // The user lets the file go: its import's message goes with it.
+  function changeFile(): void {
+    forgetFile();
+    alert.clear();
+  }
+
   function reset(): void {
     forgetFile();
     Object.assign(state, { password: '', pin: '', isDragOver: false });
@@ -76,7 +82,7 @@ export function useBackupImport(alert: FeedbackAlertState) {
     }
   }
 
-  return { state, isKeyBackup, forgetFile, reset, chooseFile, runImport };
+  return { state, isKeyBackup, changeFile, reset, chooseFile, runImport };
 }
 
 export type BackupImport = ReturnType<typeof useBackupImport>;

@@ -59,8 +59,9 @@ export function useCsvExport(alert: FeedbackAlertState, now: () => Date = () => 
       const count = await commands.export_ledger_csv({ filePath, headers, labels: csvLabels() });
       alert.showSuccess(catalogueText('inventory.csv.success', { count }));
     } catch (failure) {
-      // The back end logs the export's outcome itself.
-      alert.showError(failure);
+      // The back end logs the export's outcome itself. Nothing here talks to
+      // a key: a failure is the disk's or the dialog's, shown as it came.
+      alert.showErrorAsItCame(failure);
     } finally {
       isExporting.value = false;
     }
