@@ -11,6 +11,7 @@ import type {
   PlaygroundRegisterRequest,
   PlaygroundRegisterResult,
 } from '../api/playground-types';
+import { playgroundRpId } from '../api/shell-services';
 import { translateFidoError } from '../errors/translate-fido-error';
 
 export const playgroundLogLimit = 20;
@@ -27,6 +28,9 @@ export const usePlaygroundStore = defineStore('playground', () => {
   const credentials = ref<PlaygroundRegisterResult[]>([]);
   const log = ref<PlaygroundLogEntry[]>([]);
   const isBusy = ref(false);
+  // The relying party the back end works under; the screen only shows it.
+  // It cannot change while the program runs, so it is asked for once.
+  const rpId = ref<string | null>(null);
 
   function addLog(entry: NewEntry): PlaygroundLogEntry {
     const logged = { ...entry, id: crypto.randomUUID(), at: new Date().toISOString() } as PlaygroundLogEntry;
@@ -40,6 +44,15 @@ export const usePlaygroundStore = defineStore('playground', () => {
       return await run();
     } finally {
       isBusy.value = false;
+    }
+  }
+
+  async function fetchRpId(): Promise<void> {
+    if (rpId.value !== null) return;
+    try {
+      rpId.value = await playgroundRpId();
+    } catch (failure) {
+      console.error('[Playground] Failed to read the relying party:', failure);
     }
   }
 
@@ -104,6 +117,8 @@ export const usePlaygroundStore = defineStore('playground', () => {
     credentials,
     log,
     isBusy,
+    rpId,
+    fetchRpId,
     checkPinRequirement,
     register,
     authenticate,
