@@ -93,7 +93,7 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
     try {
       path = await destinationForExport();
     } catch (failure) {
-      return alert.showError(failure);
+      return alert.showErrorAsItCame(failure);
     }
     if (!path) return;
     state.isExporting = true;
