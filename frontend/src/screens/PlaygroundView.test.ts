@@ -161,7 +161,8 @@ describe('playground screen', () => {
     await flushPromises();
     document.querySelector<HTMLButtonElement>('[data-testid="playground-account-chooser"] [data-testid="dialog-close-cross"]')!.click();
     await flushPromises();
-    expect(usePlaygroundStore().log[0]).toMatchObject({ kind: 'authenticate', ok: false, error: 'Authentication was canceled because no account was chosen.' });
+    expect(usePlaygroundStore().log[0]).toMatchObject({ kind: 'authenticate', ok: false });
+    expect(byTestId('playground-log-authenticate').text()).toContain('Authentication was canceled because no account was chosen.');
     expect(sent('playground_authenticate')[0]).toMatchObject({ allowCredentials: [], knownCredentials: [] });
   });
 

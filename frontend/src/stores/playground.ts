@@ -12,14 +12,14 @@ import type {
   PlaygroundRegisterResult,
 } from '../api/playground-types';
 import { playgroundRpId } from '../api/shell-services';
-import { translateFidoError } from '../errors/translate-fido-error';
+import { mappedFailure, type AlertText } from '../alerts/alert-text';
 
 export const playgroundLogLimit = 20;
 
 export type PlaygroundLogEntry = { id: string; at: string } & (
   | { kind: 'register'; ok: true; result: PlaygroundRegisterResult }
   | { kind: 'authenticate'; ok: true; result: PlaygroundAuthenticateResult }
-  | { kind: 'register' | 'authenticate'; ok: false; error: string }
+  | { kind: 'register' | 'authenticate'; ok: false; error: AlertText }
 );
 
 type NewEntry = PlaygroundLogEntry extends infer Entry ? (Entry extends unknown ? Omit<Entry, 'id' | 'at'> : never) : never;
@@ -69,7 +69,7 @@ export const usePlaygroundStore = defineStore('playground', () => {
         addLog({ kind: 'register', ok: true, result });
         return result;
       } catch (failure) {
-        addLog({ kind: 'register', ok: false, error: translateFidoError(failure) });
+        addLog({ kind: 'register', ok: false, error: mappedFailure(failure) });
         throw failure;
       }
     });
@@ -86,7 +86,7 @@ export const usePlaygroundStore = defineStore('playground', () => {
       try {
         return await commands.playground_authenticate({ request: { ...request, knownCredentials } });
       } catch (failure) {
-        addLog({ kind: 'authenticate', ok: false, error: translateFidoError(failure) });
+        addLog({ kind: 'authenticate', ok: false, error: mappedFailure(failure) });
         throw failure;
       }
     });
@@ -101,7 +101,7 @@ export const usePlaygroundStore = defineStore('playground', () => {
     return recorded;
   }
 
-  function recordAuthenticationError(text: string): void {
+  function recordAuthenticationError(text: AlertText): void {
     addLog({ kind: 'authenticate', ok: false, error: text });
   }
 

@@ -115,7 +115,7 @@ export function usePlaygroundFlow(userName: Ref<string>, settings: Ref<Playgroun
 
   function cancelChoice(): void {
     choosing.value = null;
-    playground.recordAuthenticationError(translate('playground.accountSelectCanceled'));
+    playground.recordAuthenticationError(catalogueText('playground.accountSelectCanceled'));
     alert.showInfo(catalogueText('playground.accountSelectCanceled'));
   }
 
