@@ -229,7 +229,7 @@ class FrameTest(unittest.TestCase):
             choose(app, "language-select", "ja")
             app.wait_until(lambda: app.session.execute("return document.documentElement.lang;") == "ja", "the frame in Japanese")
             app.wait_for_transitions()
-            self.assertTrue(app.session.execute(WHOLE_IN_SCRIPT, selector("tab-dev-console"), selector("sidebar-tabs")),
+            self.assertTrue(app.session.execute(WHOLE_IN_SCRIPT, selector("tab-dev-console"), f"{selector('sidebar')} nav"),
                             "the active Developer Tools tab whole above the tools")
             shot(app, "developer-mode-1200x680-ja")
 
