@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
@@ -154,6 +154,21 @@ describe('the whole list from a project folder', () => {
     expect(backend.length).toBe(linkedLibraries.length);
     expect(backend.every((record) => record.kind === 'backend' && record.source !== undefined)).toBe(true);
     expect(list.texts.filter((text) => text === 'Debian copyright')).toHaveLength(1);
+  });
+
+  it('reads packages whose module ids lie where a linked node_modules leads', () => {
+    const elsewhere = mkdtempSync(join(tmpdir(), 'oss-licenses-install-'));
+    try {
+      cpSync(join(root, 'node_modules'), join(elsewhere, 'node_modules'), { recursive: true });
+      const list = buildLicenseList(root, [join(elsewhere, 'node_modules/a/node_modules/b/index.js')], debian);
+      const frontend = list.packages.filter((record) => record.kind === 'frontend');
+      expect(frontend.map((record) => [record.name, record.version])).toEqual([
+        ['b', '0.9.0'],
+        ['tailwindcss', '4.0.0'],
+      ]);
+    } finally {
+      rmSync(elsewhere, { recursive: true, force: true });
+    }
   });
 
   it('refuses a development dependency whose code is in the bundle', () => {

@@ -137,8 +137,15 @@ function lockEntries(projectRoot: string): Record<string, LockEntry> {
   return packages as Record<string, LockEntry>;
 }
 
-function frontendPackage(projectRoot: string, folder: string, lock: Record<string, LockEntry>, store: LicenseTextStore, shippedAsCode: boolean): LicensePackage {
-  const lockKey = folder.slice(projectRoot.length + 1);
+// The lockfile's key of an installed package's folder, from its outermost
+// node_modules on: a node_modules that links to another folder (a second
+// working copy sharing one install) gives module ids outside the project.
+function lockKeyOf(folder: string): string {
+  return folder.slice(folder.indexOf('/node_modules/') + 1);
+}
+
+function frontendPackage(folder: string, lock: Record<string, LockEntry>, store: LicenseTextStore, shippedAsCode: boolean): LicensePackage {
+  const lockKey = lockKeyOf(folder);
   const entry = lock[lockKey];
   if (!entry) throw new Error(`${lockKey} is in the bundle but not in package-lock.json`);
   if (shippedAsCode && (entry.dev === true || entry.devOptional === true)) {
@@ -166,7 +173,7 @@ export function frontendPackages(projectRoot: string, bundledModuleIds: Iterable
     const folder = join(projectRoot, 'node_modules', tool);
     if (!folders.has(folder)) folders.set(folder, false);
   }
-  const records = [...folders].map(([folder, shippedAsCode]) => frontendPackage(projectRoot, folder, lock, store, shippedAsCode));
+  const records = [...folders].map(([folder, shippedAsCode]) => frontendPackage(folder, lock, store, shippedAsCode));
   return records.sort((a, b) => a.name.localeCompare(b.name) || a.version.localeCompare(b.version));
 }
 

@@ -163,6 +163,15 @@ describe('the frame', () => {
       expect(notice('dev-mode-notice').exists()).toBe(false);
     });
 
+    it('brings the page to its top, where the notice stands, when the sequence unlocks it', async () => {
+      acceptTermsAndWelcome();
+      await mountApp();
+      const scrollTo = vi.spyOn(window, 'scrollTo').mockImplementation(() => {});
+      await typeKeys(unlockSequence);
+      expect(notice('dev-mode-notice').exists()).toBe(true);
+      expect(scrollTo).toHaveBeenLastCalledWith({ top: 0, left: 0, behavior: 'instant' });
+    });
+
     it('the DEV button switches it off and leaves the Developer Tools tab for Key Settings', async () => {
       acceptTermsAndWelcome();
       window.localStorage.setItem(storedKeys.devModeEnabled, 'true');

@@ -2,6 +2,7 @@
 
 #include "platform/app_identity.hpp"
 #include "platform/opener_scope.hpp"
+#include "qvd/playground_rp.hpp"
 #include "qvd/text.hpp"
 
 namespace zo::platform {
@@ -19,6 +20,10 @@ qvd::Result<MainBody> app_name(CommandArgs&, const ShellServiceEnv&) {
 
 qvd::Result<MainBody> app_version(CommandArgs&, const ShellServiceEnv&) {
   return MainBody([](const Reply& reply) { reply.ok(std::string(kVersion)); });
+}
+
+qvd::Result<MainBody> playground_rp_id(CommandArgs&, const ShellServiceEnv&) {
+  return MainBody([](const Reply& reply) { reply.ok(std::string(qvd::playground_rp_id())); });
 }
 
 // The path the dialog answers may be written from now on; the page gets the answer unchanged.
@@ -64,6 +69,7 @@ const std::vector<ShellService>& shell_services() {
   static const std::vector<ShellService> table = {
       {"plugin:app|name", {}, app_name, kExpected},
       {"plugin:app|version", {}, app_version, kExpected},
+      {"plugin:app|playground_rp_id", {}, playground_rp_id, kExpected},
       {"plugin:dialog|save",
        {arg::optional_text("title"), arg::optional_text("defaultPath"),
         arg::optional_value("filters", kFileFiltersShape)},

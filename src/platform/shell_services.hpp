@@ -3,6 +3,7 @@
 // the main thread:
 //   plugin:app|name                  → the product name
 //   plugin:app|version               → the version
+//   plugin:app|playground_rp_id      → the relying-party id the playground works under
 //   plugin:dialog|save               → the chosen path, or null when cancelled; the path may
 //                                      then be written (UserFileGrants)
 //   plugin:opener|open_url           → null; only URLs inside the opener scope

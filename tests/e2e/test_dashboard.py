@@ -100,14 +100,12 @@ class DashboardTest(unittest.TestCase):
             self.assertTrue(shown(app, "setup-banner"), "the setup banner of a key without a PIN")
             self.assertEqual(enabled_actions(app), ["pin", "passkeys", "options", "reset"])
             self.assertEqual(attribute(app, "card-bio", "data-opens"), "false")
-            metadata_state = attribute(app, "model-metadata", "data-state")
-            if info["mds"] is None:
-                self.assertEqual(metadata_state, "not-listed")
-            else:
-                self.assertEqual(metadata_state, "entry")
-                language = app.session.execute("return document.documentElement.lang;")
-                certification = {"ja": "FIDO 認定 レベル 1", "en": "FIDO Certified Level 1"}[language]
-                self.assertEqual(app.text_of("model-certification"), certification)
+            # The metadata cache holds this key's model.
+            self.assertEqual(info["mds"]["description"], "Zevrin Soft Key 2.1")
+            self.assertEqual(attribute(app, "model-metadata", "data-state"), "entry")
+            language = app.session.execute("return document.documentElement.lang;")
+            certification = {"ja": "FIDO 認定 レベル 1", "en": "FIDO Certified Level 1"}[language]
+            self.assertEqual(app.text_of("model-certification"), certification)
             self.assertEqual(sorted(app.texts('[data-testid="extension-chip"]')), sorted(info["extensions"]))
 
             for size in (DEFAULT_SIZE, MINIMUM_SIZE):
@@ -190,7 +188,8 @@ class DashboardTest(unittest.TestCase):
             wait_shown(app, "mds-dialog", "the model database dialog opened with Enter")
             app.wait_until(lambda: app.text_of("mds-data-no") == "42", "the stored data number")
             self.assertEqual(app.text_of("mds-next-update"), "2020-01-01")
-            self.assertIn("1", app.text_of("mds-entry-count"))
+            language = app.session.execute("return document.documentElement.lang;")
+            self.assertEqual(app.text_of("mds-entry-count"), {"ja": "1 機種", "en": "1 models"}[language])
             self.assertIn(LEGAL_HEADER, app.text_of("mds-legal-header"))
             self.assertTrue(shown(app, "mds-stale-notice"), "the stale warning for a date in the past")
             self.assertIsNone(attribute(app, "mds-update", "disabled"))

@@ -17,6 +17,24 @@ FRAME_REGIONS = ['[data-testid="sidebar"]', '[data-testid="app-header"]', '[data
 UNLOCK_SEQUENCE = [KEYS["Home"], KEYS["Home"], KEYS["End"], KEYS["End"], KEYS["Insert"], KEYS["Delete"],
                    KEYS["Insert"], KEYS["Delete"], "q", "m"]
 
+# Whether a click at the element's centre reaches it where it stands now, with nothing scrolled.
+REACHABLE_SCRIPT = """
+const element = document.querySelector(arguments[0]);
+if (element === null) return false;
+const box = element.getBoundingClientRect();
+const [x, y] = [box.left + box.width / 2, box.top + box.height / 2];
+if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) return false;
+const hit = document.elementFromPoint(x, y);
+return hit !== null && (hit === element || element.contains(hit));
+"""
+# Whether the element lies whole inside the visible part of the one that scrolls it.
+WHOLE_IN_SCRIPT = """
+const [inner, outer] = [document.querySelector(arguments[0]), document.querySelector(arguments[1])];
+const [box, shown] = [inner.getBoundingClientRect(), outer.getBoundingClientRect()];
+return box.top >= shown.top && box.bottom <= shown.bottom;
+"""
+DEFAULT_SIZE = (1200, 680)
+
 ELEMENT_SHOWN_SCRIPT = """
 const element = document.querySelector(arguments[0]);
 return element !== null && element.getClientRects().length > 0;
@@ -72,8 +90,8 @@ def pass_first_start(app):
 
 
 def open_dev_tools(app):
-    """Switches developer mode on with the unlock sequence and opens the Developer Tools. The
-    notice's close button is clicked once the notice has slid in from under the header."""
+    """Switches developer mode on with the unlock sequence, closes its notice and opens the
+    Developer Tools."""
     app.session.execute("document.activeElement && document.activeElement.blur();")
     app.session.press_keys(UNLOCK_SEQUENCE)
     wait_shown(app, "tab-dev-console", "the Developer Tools tab")
@@ -187,15 +205,33 @@ class FrameTest(unittest.TestCase):
             app.click(f'{selector("about")} [data-testid="dialog-close-cross"]')
             wait_gone(app, "about")
 
+            # On a long page the sequence's End keys scroll down; the notice is shown where it stands.
+            click(app, "tab-glossary")
+            wait_shown(app, "screen-glossary")
             app.session.execute("document.activeElement && document.activeElement.blur();")
             app.session.press_keys(UNLOCK_SEQUENCE)
             app.wait_until(lambda: "tab-dev-console" in tab_ids(app), "the Developer Tools tab")
             wait_shown(app, "dev-mode-notice", "the unlock notice")
             self.assertIn("Developer Mode Unlocked", app.text_of("dev-mode-notice"))
+            close = f'{selector("dev-mode-notice")} [data-testid="feedback-alert-close"]'
+            app.wait_for_transitions()
+            self.assertTrue(app.session.execute(REACHABLE_SCRIPT, close), "the notice's close button in view, uncovered")
+            shot(app, "developer-mode-notice")
             click(app, "tab-dev-console")
             wait_shown(app, "screen-dev-console")
             self.assert_layout_fits(app, FRAME_REGIONS, "with developer mode on")
             shot(app, "developer-mode")
+
+            # A low window in Japanese gives the tabs less room than they take.
+            app.session.set_window_size(*DEFAULT_SIZE)
+            app.wait_until(lambda: app.session.execute("return [innerWidth, innerHeight];") == list(DEFAULT_SIZE),
+                           "the window at its default size")
+            choose(app, "language-select", "ja")
+            app.wait_until(lambda: app.session.execute("return document.documentElement.lang;") == "ja", "the frame in Japanese")
+            app.wait_for_transitions()
+            self.assertTrue(app.session.execute(WHOLE_IN_SCRIPT, selector("tab-dev-console"), f"{selector('sidebar')} nav"),
+                            "the active Developer Tools tab whole above the tools")
+            shot(app, "developer-mode-1200x680-ja")
 
             click(app, "tool-dev-mode")
             app.wait_until(lambda: "tab-dev-console" not in tab_ids(app), "the Developer Tools tab to go")

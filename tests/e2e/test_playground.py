@@ -1,6 +1,7 @@
-"""The WebAuthn playground in the real program with a software key: a registration and an
+"""The WebAuthn playground in the real program with software keys: a registration and an
 authentication through the PIN dialog, with the signature checked against the credential the
-session keeps, shown in both languages."""
+session keeps, shown in both languages; and the key selector held while a registration waits for
+its touch, so the credential stays with the key that made it."""
 
 import json
 import unittest
@@ -10,6 +11,7 @@ from key_dialogs import type_into
 from test_frame import choose, click, pass_first_start, selector, shot, wait_shown
 
 PIN = "1234"
+SELECTOR_DISABLED_SCRIPT = "return document.querySelector(arguments[0])?.disabled ?? null;"
 
 
 def language_is(app, language):
@@ -36,6 +38,35 @@ class PlaygroundTest(unittest.TestCase):
         click(app, "playground-pin-submit")
         app.wait_until(lambda: raw_result(app, kind) is not None, f"the {kind} in the log")
         return raw_result(app, kind)
+
+    def test_the_key_selector_is_held_while_a_registration_waits_for_its_touch(self):
+        with App(self) as app:
+            pass_first_start(app)
+            app.plug("desk", product="E2E Desk Key")
+            app.plug("spare", product="E2E Spare Key")
+            wait_shown(app, "device-selector", "the key selector with two keys")
+            status = app.invoke("get_device_status")["value"]
+            selected = status["selectedDeviceId"]
+            product = next(device["productName"] for device in status["devices"] if device["id"] == selected)
+            selected_key = {"E2E Desk Key": "desk", "E2E Spare Key": "spare"}[product]
+            wait_shown(app, "screen-dashboard", "the selected key's dashboard")
+            click(app, "tab-playground")
+            wait_shown(app, "playground-view")
+
+            type_into(app, "playground-user-name", "bob")
+            click(app, "playground-register")
+            app.wait_until(lambda: "Request: playgroundRegister" in app.app_log_text(), "the registration sent to the key")
+            self.assertTrue(app.session.execute(SELECTOR_DISABLED_SCRIPT, selector("device-selector")),
+                            "the key selector during the registration's touch wait")
+            shot(app, "playground-selector-held")
+            app.touch(selected_key)
+            app.wait_until(lambda: raw_result(app, "register") is not None, "the registration in the log")
+            registered = raw_result(app, "register")
+            self.assertEqual(registered["userName"], "bob")
+            self.assertEqual(app.invoke("get_device_status")["value"]["selectedDeviceId"], selected)
+            self.assertIn("bob", app.text_of("playground-credentials"))
+            app.wait_until(lambda: app.session.execute(SELECTOR_DISABLED_SCRIPT, selector("device-selector")) is False,
+                           "the key selector free again")
 
     def test_a_registration_and_an_authentication_in_both_languages(self):
         with App(self) as app:

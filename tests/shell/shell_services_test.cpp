@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pipeline/dispatcher.hpp"
+#include "qvd/playground_rp.hpp"
 
 namespace zo::platform {
 namespace {
@@ -75,6 +76,15 @@ TEST(ShellServices, AnswerTheApplicationsNameAndVersion) {
   EXPECT_EQ(name.value, "Zevrin Ostrel");
   EXPECT_TRUE(version.ok);
   EXPECT_EQ(version.value, "1.0.0");
+}
+
+// The build setting's default (libs/qvd-fido-core/CMakeLists.txt), which the test build keeps.
+TEST(ShellServices, AnswerThePlaygroundsRelyingPartyAsTheCoreUsesIt) {
+  FakeDesktop desktop;
+  const ReplyOutcome rp_id = call("plugin:app|playground_rp_id", Json::object(), desktop);
+  EXPECT_TRUE(rp_id.ok);
+  EXPECT_EQ(rp_id.value, "playground.ostrel.zevrin.com");
+  EXPECT_EQ(rp_id.value, std::string(qvd::playground_rp_id()));
 }
 
 TEST(ShellServices, OpenOnlyUrlsInsideTheScope) {

@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defineComponent, h } from 'vue';
 import { mount } from '@vue/test-utils';
 import { useFeedbackAlert } from './useFeedbackAlert';
-import { createAppI18n } from '../i18n';
+import { catalogueText } from './alert-text';
+import { appI18n, createAppI18n } from '../i18n';
 
 describe('useFeedbackAlert', () => {
   beforeEach(() => {
@@ -44,6 +45,34 @@ describe('useFeedbackAlert', () => {
     createAppI18n('ja');
     alert.showError('');
     expect(alert.message).toBe('エラーが発生しました');
+  });
+
+  it('redraws catalogue messages and mapped failures in the language switched to, and outside text as it came', () => {
+    const success = useFeedbackAlert();
+    const failure = useFeedbackAlert();
+    const outside = useFeedbackAlert();
+    success.showSuccess(catalogueText('dashboard.identifySuccess', { name: 'Desk' }));
+    failure.showError('PIN_INVALID: PINが正しくありません。');
+    outside.showSuccess('Desk');
+    expect([success.message, failure.message, outside.message]).toEqual([
+      "Identified key 'Desk'",
+      'Incorrect PIN. Please check your remaining retry attempts.',
+      'Desk',
+    ]);
+    appI18n().global.locale.value = 'ja';
+    expect([success.message, failure.message, outside.message]).toEqual([
+      'キー「Desk」の登録情報を呼び出しました',
+      'PINが正しくありません。残りの試行回数にご注意ください。',
+      'Desk',
+    ]);
+  });
+
+  it('shows a failure that is no key failure as its text came, however it reads', () => {
+    const alert = useFeedbackAlert();
+    alert.showErrorAsItCame('ファイルを書き込めません: /home/u/CTAP-files/ledger.csv: Not a directory');
+    expect([alert.message, alert.type]).toEqual(['ファイルを書き込めません: /home/u/CTAP-files/ledger.csv: Not a directory', 'error']);
+    alert.showErrorAsItCame(new Error(''));
+    expect(alert.message).toBe('An error occurred');
   });
 
   it('shows nothing for an empty text and clears what was shown', () => {

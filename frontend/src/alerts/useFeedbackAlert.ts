@@ -1,8 +1,10 @@
 // The outcome of an action, shown inline for ten seconds; one state per
-// screen or purpose, drawn by FeedbackAlert.
-import { getCurrentInstance, onUnmounted, reactive } from 'vue';
-import { translate } from '../i18n';
-import { translateFidoError } from '../errors/translate-fido-error';
+// screen or purpose, drawn by FeedbackAlert. The state keeps what to say, not
+// the finished text: catalogue messages and mapped failures are drawn in the
+// language shown now, so a language switch redraws them.
+import { computed, getCurrentInstance, onUnmounted, reactive, shallowRef } from 'vue';
+import { failureText } from '../errors/translate-fido-error';
+import { catalogueText, isKeptText, mappedFailure, textOf, type AlertText, type CatalogueMessage } from './alert-text';
 
 export type AlertType = 'success' | 'error' | 'warning' | 'info';
 
@@ -10,49 +12,57 @@ export const alertDisplayMs = 10_000;
 
 // A reactive object: templates read `alert.message` and `alert.type` directly.
 export interface FeedbackAlertState {
-  message: string | null;
+  readonly message: string | null;
   type: AlertType;
-  show(text: string | null | undefined, type?: AlertType, durationMs?: number): void;
-  showError(failure?: unknown, durationMs?: number): void;
-  showSuccess(text: string): void;
-  showInfo(text: string): void;
-  showWarning(text: string): void;
+  show(text: AlertText | null | undefined, type?: AlertType, durationMs?: number): void;
+  // A failure of a key or the back end, through the error mapper; a message
+  // kept until drawn is shown as it is.
+  showError(failure?: unknown, fallback?: CatalogueMessage): void;
+  // A failure that has nothing to do with a key (a file that could not be
+  // written), shown as its text came.
+  showErrorAsItCame(failure: unknown): void;
+  showSuccess(text: AlertText): void;
+  showInfo(text: AlertText): void;
+  showWarning(text: AlertText): void;
   clear(): void;
 }
 
 export function useFeedbackAlert(): FeedbackAlertState {
   let hideTimer: ReturnType<typeof setTimeout> | null = null;
+  const shown = shallowRef<AlertText | null>(null);
 
-  const state: FeedbackAlertState = reactive({
-    message: null,
-    type: 'info',
+  const state = reactive({
+    message: computed(() => (shown.value === null ? null : textOf(shown.value))),
+    type: 'info' as AlertType,
     show,
-    // Every error alert passes the mapper; texts already taken from the
-    // catalogue hold none of its substrings and come back unchanged.
-    showError(failure?: unknown, durationMs = alertDisplayMs) {
-      show(translateFidoError(failure, translate('common.error')), 'error', durationMs);
+    showError(failure?: unknown, fallback?: CatalogueMessage) {
+      show(isKeptText(failure) ? failure : mappedFailure(failure, fallback), 'error');
     },
-    showSuccess: (text: string) => show(text, 'success'),
-    showInfo: (text: string) => show(text, 'info'),
-    showWarning: (text: string) => show(text, 'warning'),
+    showErrorAsItCame(failure: unknown) {
+      const text = failureText(failure);
+      show(text === '' ? catalogueText('common.error') : text, 'error');
+    },
+    showSuccess: (text: AlertText) => show(text, 'success'),
+    showInfo: (text: AlertText) => show(text, 'info'),
+    showWarning: (text: AlertText) => show(text, 'warning'),
     clear,
-  });
+  }) as unknown as FeedbackAlertState;
 
   function clear(): void {
     if (hideTimer !== null) clearTimeout(hideTimer);
     hideTimer = null;
-    state.message = null;
+    shown.value = null;
   }
 
-  function show(text: string | null | undefined, type: AlertType = 'info', durationMs = alertDisplayMs): void {
+  function show(text: AlertText | null | undefined, type: AlertType = 'info', durationMs = alertDisplayMs): void {
     clear();
     if (!text) return;
-    state.message = text;
+    shown.value = text;
     state.type = type;
     if (durationMs > 0) {
       hideTimer = setTimeout(() => {
         hideTimer = null;
-        state.message = null;
+        shown.value = null;
       }, durationMs);
     }
   }

@@ -163,6 +163,7 @@ export const commandTable = {
   // Shell services
   'plugin:app|name': command({}, reply<string>()),
   'plugin:app|version': command({}, reply<string>()),
+  'plugin:app|playground_rp_id': command({}, reply<string>()),
   'plugin:dialog|save': command(
     { title: optional('string'), defaultPath: optional('string'), filters: optional('object') },
     reply<string | null>(),

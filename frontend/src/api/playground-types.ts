@@ -1,10 +1,6 @@
 // The WebAuthn playground's requests and results, as the back end reads and
 // answers them. Byte strings are lower-case hexadecimal texts.
 
-// The relying party the back end registers and authenticates under (a setting
-// of the build, libs/qvd-fido-core/CMakeLists.txt); the screen only shows it.
-export const playgroundRpId = 'playground.ostrel.zevrin.com';
-
 export type Requirement = 'discouraged' | 'preferred' | 'required';
 export type AttestationChoice = 'none' | 'direct';
 export type AlgorithmChoice = 'eddsa' | 'es256';

@@ -1,4 +1,5 @@
-// The services of the window's shell: program name and version, the save
+// The services of the window's shell: program name and version, the
+// playground's relying party, the save
 // dialog, and opening links and folders.
 import { commands, type CommandArgs } from './commands';
 
@@ -8,6 +9,11 @@ export function appName(): Promise<string> {
 
 export function appVersion(): Promise<string> {
   return commands['plugin:app|version']();
+}
+
+// The relying party the back end's playground works under, a setting of its build.
+export function playgroundRpId(): Promise<string> {
+  return commands['plugin:app|playground_rp_id']();
 }
 
 export interface FileFilter {

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
 import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
 import DeviceDashboardView from './DeviceDashboardView.vue';
@@ -182,6 +182,23 @@ describe('key dashboard', () => {
     await wrapper!.get('[data-testid="identify-key"]').trigger('click');
     await flushPromises();
     expect(text('identify-alert')).toContain('No matching key record found');
+  });
+
+  // A failed identification says nothing about the ledger: the key's own failure is shown.
+  it.each([
+    ['a touch that timed out', 'response_status err = 0x2F CTAP2_ERR_USER_ACTION_TIMEOUT', 'User presence timeout. The security key was not touched in time. Please try again.'],
+    ['a back-end text no rule knows', 'キー照合に失敗しました (キーをタッチしてください): gone', 'キー照合に失敗しました (キーをタッチしてください): gone'],
+    ['a failure without text', '', 'No matching key record found'],
+  ])('shows %s as the identification failure', async (_, failure, shown) => {
+    backEnd.handle('identify_connected_key', () => {
+      throw failure;
+    });
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    useKeyStore().registeredKeys = [recordWith({ id: 'r1', nickname: 'Desk' })];
+    await show();
+    await wrapper!.get('[data-testid="identify-key"]').trigger('click');
+    await flushPromises();
+    expect(text('identify-alert')).toBe(shown);
   });
 
   it('shows the PIN policy line, the retries in their colour and the standard message size', async () => {

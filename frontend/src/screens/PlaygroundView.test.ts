@@ -54,7 +54,7 @@ describe('playground screen', () => {
   let view: VueWrapper;
 
   beforeEach(() => {
-    backEnd = installFakeBackEnd();
+    backEnd = installFakeBackEnd().handle('plugin:app|playground_rp_id', () => 'rp.example.test');
     pinia = createPinia();
     setActivePinia(pinia);
     const device = useDeviceStore();
@@ -118,6 +118,16 @@ describe('playground screen', () => {
     expect(usePlaygroundStore().log.map((entry) => entry.ok)).toEqual([false, false]);
   });
 
+  it('shows the relying party the back end works under, asked for once', async () => {
+    await flushPromises();
+    expect(byTestId('playground-rp-id').text()).toBe('RP ID: rp.example.test (fixed)');
+    view.unmount();
+    view = mount(PlaygroundView, { attachTo: document.body, global: { plugins: [pinia, createAppI18n('en')] } });
+    await flushPromises();
+    expect(byTestId('playground-rp-id').text()).toBe('RP ID: rp.example.test (fixed)');
+    expect(backEnd.calls.filter((call) => call.cmd === 'plugin:app|playground_rp_id')).toHaveLength(1);
+  });
+
   it('refuses an unknown username and a registration without algorithm before asking the key', async () => {
     await typeName('carol');
     await byTestId('playground-authenticate').trigger('click');
@@ -127,7 +137,7 @@ describe('playground screen', () => {
     await byTestId('playground-algorithm-es256').trigger('change');
     await byTestId('playground-register').trigger('click');
     expect(alertText()).toBe('Please select at least one public key algorithm');
-    expect(backEnd.calls).toEqual([]);
+    expect(backEnd.calls.map((call) => call.cmd)).toEqual(['plugin:app|playground_rp_id']);
   });
 
   it('lets the user choose among several passkeys, and logs a canceled choice', async () => {
@@ -151,7 +161,8 @@ describe('playground screen', () => {
     await flushPromises();
     document.querySelector<HTMLButtonElement>('[data-testid="playground-account-chooser"] [data-testid="dialog-close-cross"]')!.click();
     await flushPromises();
-    expect(usePlaygroundStore().log[0]).toMatchObject({ kind: 'authenticate', ok: false, error: 'Authentication was canceled because no account was chosen.' });
+    expect(usePlaygroundStore().log[0]).toMatchObject({ kind: 'authenticate', ok: false });
+    expect(byTestId('playground-log-authenticate').text()).toContain('Authentication was canceled because no account was chosen.');
     expect(sent('playground_authenticate')[0]).toMatchObject({ allowCredentials: [], knownCredentials: [] });
   });
 

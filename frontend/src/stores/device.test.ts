@@ -250,12 +250,14 @@ describe('device store', () => {
     expect(commandNames()).toEqual([]);
   });
 
-  it('keeps a message without a delay, and words a failure that is not a text', () => {
+  it('keeps a message without a delay, redraws it in the language switched to, and words a failure that is not a text', () => {
     vi.useFakeTimers();
     const device = useDeviceStore();
     device.setError('PIN_REQUIRED: x', 0);
     vi.advanceTimersByTime(60_000);
     expect(device.error).toBe('PIN input is required for this operation.');
+    setLocale('ja');
+    expect(device.error).toBe('この操作にはPINの入力が必要です。');
     device.setError(new Error('plain failure'));
     expect(device.error).toBe('plain failure');
     device.setError(null);

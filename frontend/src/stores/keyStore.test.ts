@@ -132,7 +132,7 @@ describe('keyStore store', () => {
     });
     backEnd.handle('get_registered_keys', () => [first]);
     keyStore.error = 'PIN_INVALID: x';
-    await expect(keyStore.identifyConnectedKey('')).resolves.toEqual(first);
+    await expect(keyStore.identifyConnectedKey('')).resolves.toEqual({ kind: 'found', record: first });
     expect(keyStore.error).toBeNull();
     expect(backEnd.calls.map((call) => [call.cmd, call.args])).toEqual([
       ['identify_connected_key', { pin: null }],
@@ -142,7 +142,7 @@ describe('keyStore store', () => {
     expect(keyStore.recordForDevice('dev-1')).toEqual(first);
   });
 
-  it('keeps an identification away from a key selected meanwhile, and answers null for a failure', async () => {
+  it('keeps an identification away from a key selected meanwhile, and tells a failure from a key not in the ledger', async () => {
     const consoleWarn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const device = useDeviceStore();
     device.selectedDeviceId = 'dev-1';
@@ -159,9 +159,11 @@ describe('keyStore store', () => {
     backEnd.handle('identify_connected_key', () => {
       throw 'OPERATION_DENIED: x';
     });
-    await expect(keyStore.identifyConnectedKey()).resolves.toBeNull();
+    await expect(keyStore.identifyConnectedKey()).resolves.toEqual({ kind: 'failed', failure: 'OPERATION_DENIED: x' });
     expect(consoleWarn).toHaveBeenCalledWith('[KeyStore] Key identification failed or cancelled:', 'OPERATION_DENIED: x');
     expect(keyStore.isIdentifying).toBe(false);
+    backEnd.handle('identify_connected_key', () => null);
+    await expect(keyStore.identifyConnectedKey()).resolves.toEqual({ kind: 'notFound' });
   });
 
   describe('actions the dialogs start', () => {

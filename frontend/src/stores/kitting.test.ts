@@ -5,9 +5,11 @@ import { infoWith, statusWith } from '../test-support/device-fixtures';
 import { assetTemplate, recordWith } from '../test-support/ledger-fixtures';
 import { events } from '../api/events';
 import type { DeviceInfo } from '../api/device-info';
+import { appI18n } from '../i18n';
 import { storageKeys } from '../storage';
 import { useKeyStore } from './keyStore';
 import { useKittingStore } from './kitting';
+import { outcomeText } from './kitting/outcome-text';
 
 const path = '/dev/hidraw3';
 
@@ -116,7 +118,8 @@ describe('bulk setup store', () => {
     const kitting = await started(settings);
     await keysOnOnePath(harness, key).plug();
     expect(kitting.phase).toBe('waitingRemoval');
-    expect(kitting.log[0]).toMatchObject({ status: 'skipped', message, done: [] });
+    expect(kitting.log[0]).toMatchObject({ status: 'skipped', done: [] });
+    expect(outcomeText(kitting.log[0]!)).toBe(message);
     expect(harness.commandNames().filter((name) => ['set_pin', 'register_key'].includes(name))).toEqual([]);
   });
 
@@ -125,17 +128,35 @@ describe('bulk setup store', () => {
       'a step the key cannot do is logged as unsupported',
       { supportsSetMinPinLength: false },
       null,
-      { status: 'success', done: ['pin'], unsupported: ['minPinLength'], message: 'Set up; not supported by this key: Minimum PIN length.' },
+      { status: 'success', done: ['pin'], unsupported: ['minPinLength'] },
+      'Set up; not supported by this key: Minimum PIN length.',
     ],
-    ['a failed first step', {}, 'set_pin', { status: 'failed', done: [], message: 'Failed at Initial PIN: Operation failed: boom' }],
-    ['a failure after the PIN was set', {}, 'set_min_pin_length', { status: 'partial', done: ['pin'] }],
-  ])('logs %s', async (_name, key, failing, entry) => {
+    ['a failed first step', {}, 'set_pin', { status: 'failed', done: [] }, 'Failed at Initial PIN: Operation failed: boom'],
+    [
+      'a failure after the PIN was set',
+      {},
+      'set_min_pin_length',
+      { status: 'partial', done: ['pin'] },
+      'Failed at Minimum PIN length: Operation failed: boom',
+    ],
+  ])('logs %s', async (_name, key, failing, entry, line) => {
     const kitting = await started({ changePin: true, forcePinChange: false, setMinPinLength: true, minPinLength: 4 });
     const keys = keysOnOnePath(harness, key);
     if (failing) harness.backEnd.handle(failing, () => Promise.reject('Operation failed: boom'));
     await keys.plug();
     expect(kitting.log[0]).toMatchObject(entry);
+    expect(outcomeText(kitting.log[0]!)).toBe(line);
     expect(kitting.phase).toBe('waitingRemoval');
+  });
+
+  it('draws its lines in the language switched to, the key\'s failure through the error mapper', async () => {
+    const kitting = await started({ changePin: true, forcePinChange: false, setMinPinLength: true, minPinLength: 4 });
+    const keys = keysOnOnePath(harness, { supportsSetMinPinLength: false });
+    harness.backEnd.handle('set_pin', () => Promise.reject('PIN_INVALID: PINが正しくありません。'));
+    await keys.plug();
+    expect(outcomeText(kitting.log[0]!)).toBe('Failed at Initial PIN: Incorrect PIN. Please check your remaining retry attempts.');
+    appI18n().global.locale.value = 'ja';
+    expect(outcomeText(kitting.log[0]!)).toBe('初期 PINで失敗しました: PINが正しくありません。残りの試行回数にご注意ください。');
   });
 
   it('asks for the nickname and fields when the template has active fields, and takes a skip', async () => {
@@ -157,7 +178,8 @@ describe('bulk setup store', () => {
     await keys.plug();
     expect(kitting.pendingInput?.nickname).toBe('S-02');
     kitting.skipPendingInput();
-    expect(kitting.log[0]).toMatchObject({ status: 'skipped', message: 'Skipped by you.' });
+    expect(kitting.log[0]).toMatchObject({ status: 'skipped' });
+    expect(outcomeText(kitting.log[0]!)).toBe('Skipped by you.');
     expect(kitting.phase).toBe('waitingRemoval');
   });
 

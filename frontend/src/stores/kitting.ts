@@ -4,13 +4,13 @@
 // The run lives here, not in the screen, so the log outlives the screen.
 import { computed, ref, watch } from 'vue';
 import { defineStore } from 'pinia';
-import { translate } from '../i18n';
+import { catalogueText, type CatalogueMessage } from '../alerts/alert-text';
 import { defaultFieldValues } from '../components/ledger/custom-fields/field-values';
 import { useDeviceStore } from './device';
 import { useKeyStore } from './keyStore';
 import { examineKey } from './kitting/examine';
 import { autoNickname, useKittingSettings } from './kitting/settings';
-import { setUpKey, type KittingLogEntry, type KittingStatus, type KittingStep } from './kitting/set-up';
+import { setUpKey, type KittingLogEntry, type KittingOutcome, type KittingStatus, type KittingStep } from './kitting/set-up';
 
 export type { KittingLogEntry, KittingStatus, KittingStep } from './kitting/set-up';
 export type KittingPhase = 'idle' | 'waitingKey' | 'multipleKeys' | 'waitingInput' | 'processing' | 'waitingRemoval';
@@ -49,9 +49,9 @@ export const useKittingStore = defineStore('kitting', () => {
     return tally;
   });
 
-  function newEntry(deviceName: string, status: KittingStatus, message: string): KittingLogEntry {
+  function newEntry(deviceName: string, status: KittingStatus, outcome: KittingOutcome): KittingLogEntry {
     sequence += 1;
-    return { seq: sequence, time: new Date().toLocaleTimeString(), deviceName, nickname: null, status, message, done: [], unsupported: [] };
+    return { seq: sequence, time: new Date().toLocaleTimeString(), deviceName, nickname: null, status, outcome, done: [], unsupported: [] };
   }
 
   function awaitRemoval(entry: KittingLogEntry): void {
@@ -62,16 +62,16 @@ export const useKittingStore = defineStore('kitting', () => {
     evaluate();
   }
 
-  function skip(deviceId: string, deviceName: string, message: string): void {
+  function skip(deviceId: string, deviceName: string, reason: CatalogueMessage): void {
     handled.add(deviceId);
-    awaitRemoval(newEntry(deviceName, 'skipped', message));
+    awaitRemoval(newEntry(deviceName, 'skipped', { kind: 'skipped', reason }));
   }
 
   async function setUp(deviceId: string, nickname: string, customValues: Record<string, unknown>): Promise<void> {
     if (device.deviceInfo === null) return;
     phase.value = 'processing';
     handled.add(deviceId);
-    const entry = newEntry(device.displayName, 'success', '');
+    const entry = newEntry(device.displayName, 'success', { kind: 'setUp' });
     await setUpKey(
       {
         get deviceInfo() {
@@ -100,7 +100,7 @@ export const useKittingStore = defineStore('kitting', () => {
     const info = device.deviceInfo;
     if (info === null) return;
     const verdict = examineKey(info, settings, initialPin, ledger.ledgerTemplate);
-    if (verdict.kind === 'skip') return skip(deviceId, device.displayName, translate(verdict.message, verdict.values));
+    if (verdict.kind === 'skip') return skip(deviceId, device.displayName, catalogueText(verdict.message, verdict.values));
     if (verdict.kind === 'askForInput') {
       pendingInput.value = {
         deviceId,
@@ -168,7 +168,7 @@ export const useKittingStore = defineStore('kitting', () => {
   function skipPendingInput(): void {
     const pending = pendingInput.value;
     if (phase.value !== 'waitingInput' || pending === null) return;
-    skip(pending.deviceId, pending.deviceName, translate('kitting.log.skippedByUser'));
+    skip(pending.deviceId, pending.deviceName, catalogueText('kitting.log.skippedByUser'));
   }
 
   return {

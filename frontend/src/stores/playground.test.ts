@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { createPinia, disposePinia, setActivePinia, type Pinia } from 'pinia';
-import { usePlaygroundStore } from './playground';
+import { usePlaygroundStore, type PlaygroundLogEntry } from './playground';
+import { textOf } from '../alerts/alert-text';
+import { appI18n } from '../i18n';
 import { installFakeBackEnd, restoreWebViewTransport, type FakeBackEnd } from '../bridge.fake';
 import type { PlaygroundAuthenticateResult, PlaygroundRegisterResult } from '../api/playground-types';
 
@@ -12,6 +14,11 @@ const authenticated = (ids: string[]): Partial<PlaygroundAuthenticateResult> => 
   discoverable: true,
   assertions: ids.map((credentialId) => ({ credentialId }) as PlaygroundAuthenticateResult['assertions'][number]),
 });
+
+// The failure line of an entry, as the log draws it in the language shown now.
+function errorText(entry: PlaygroundLogEntry): string | null {
+  return entry.ok ? null : textOf(entry.error);
+}
 
 const registration = { userName: 'alice', userVerification: 'preferred', residentKey: 'discouraged', attestation: 'none', algorithms: ['es256'], excludeCredentials: [] };
 
@@ -73,7 +80,10 @@ describe('playground store', () => {
     expect(playground.log).toHaveLength(2);
     expect(playground.log[0]).toMatchObject({ kind: 'authenticate', ok: false });
     // The text shown to the user, not the back end's.
-    expect(playground.log[1]).toMatchObject({ kind: 'register', ok: false, error: 'Incorrect PIN. Please check your remaining retry attempts.' });
+    expect(playground.log[1]).toMatchObject({ kind: 'register', ok: false });
+    expect(errorText(playground.log[1]!)).toBe('Incorrect PIN. Please check your remaining retry attempts.');
+    appI18n().global.locale.value = 'ja';
+    expect(errorText(playground.log[1]!)).toBe('PINが正しくありません。残りの試行回数にご注意ください。');
     expect(playground.credentials).toEqual([]);
     expect(playground.isBusy).toBe(false);
   });

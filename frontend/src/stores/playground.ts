@@ -11,14 +11,15 @@ import type {
   PlaygroundRegisterRequest,
   PlaygroundRegisterResult,
 } from '../api/playground-types';
-import { translateFidoError } from '../errors/translate-fido-error';
+import { playgroundRpId } from '../api/shell-services';
+import { mappedFailure, type AlertText } from '../alerts/alert-text';
 
 export const playgroundLogLimit = 20;
 
 export type PlaygroundLogEntry = { id: string; at: string } & (
   | { kind: 'register'; ok: true; result: PlaygroundRegisterResult }
   | { kind: 'authenticate'; ok: true; result: PlaygroundAuthenticateResult }
-  | { kind: 'register' | 'authenticate'; ok: false; error: string }
+  | { kind: 'register' | 'authenticate'; ok: false; error: AlertText }
 );
 
 type NewEntry = PlaygroundLogEntry extends infer Entry ? (Entry extends unknown ? Omit<Entry, 'id' | 'at'> : never) : never;
@@ -27,6 +28,9 @@ export const usePlaygroundStore = defineStore('playground', () => {
   const credentials = ref<PlaygroundRegisterResult[]>([]);
   const log = ref<PlaygroundLogEntry[]>([]);
   const isBusy = ref(false);
+  // The relying party the back end works under; the screen only shows it.
+  // It cannot change while the program runs, so it is asked for once.
+  const rpId = ref<string | null>(null);
 
   function addLog(entry: NewEntry): PlaygroundLogEntry {
     const logged = { ...entry, id: crypto.randomUUID(), at: new Date().toISOString() } as PlaygroundLogEntry;
@@ -43,6 +47,15 @@ export const usePlaygroundStore = defineStore('playground', () => {
     }
   }
 
+  async function fetchRpId(): Promise<void> {
+    if (rpId.value !== null) return;
+    try {
+      rpId.value = await playgroundRpId();
+    } catch (failure) {
+      console.error('[Playground] Failed to read the relying party:', failure);
+    }
+  }
+
   // A failure goes to the caller, unlogged.
   function checkPinRequirement(request: PlaygroundPinCheckRequest): Promise<boolean> {
     return busyWhile(() => commands.playground_pin_requirement({ request }));
@@ -56,7 +69,7 @@ export const usePlaygroundStore = defineStore('playground', () => {
         addLog({ kind: 'register', ok: true, result });
         return result;
       } catch (failure) {
-        addLog({ kind: 'register', ok: false, error: translateFidoError(failure) });
+        addLog({ kind: 'register', ok: false, error: mappedFailure(failure) });
         throw failure;
       }
     });
@@ -73,7 +86,7 @@ export const usePlaygroundStore = defineStore('playground', () => {
       try {
         return await commands.playground_authenticate({ request: { ...request, knownCredentials } });
       } catch (failure) {
-        addLog({ kind: 'authenticate', ok: false, error: translateFidoError(failure) });
+        addLog({ kind: 'authenticate', ok: false, error: mappedFailure(failure) });
         throw failure;
       }
     });
@@ -88,7 +101,7 @@ export const usePlaygroundStore = defineStore('playground', () => {
     return recorded;
   }
 
-  function recordAuthenticationError(text: string): void {
+  function recordAuthenticationError(text: AlertText): void {
     addLog({ kind: 'authenticate', ok: false, error: text });
   }
 
@@ -104,6 +117,8 @@ export const usePlaygroundStore = defineStore('playground', () => {
     credentials,
     log,
     isBusy,
+    rpId,
+    fetchRpId,
     checkPinRequirement,
     register,
     authenticate,

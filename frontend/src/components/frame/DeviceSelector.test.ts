@@ -11,6 +11,7 @@ import { useDeviceStore } from '../../stores/device';
 import { useKeyStore } from '../../stores/keyStore';
 import { useDevModeStore } from '../../stores/devMode';
 import { useKittingStore } from '../../stores/kitting';
+import { usePlaygroundStore } from '../../stores/playground';
 
 describe('key selector', () => {
   let pinia: Pinia;
@@ -32,22 +33,27 @@ describe('key selector', () => {
     return mounted;
   }
 
-  const busyFlags: [string, () => void][] = [
-    ['a key-information fetch', () => (useDeviceStore().isLoading = true)],
-    ['a reset wizard', () => (useDeviceStore().isResetting = true)],
-    ['a fingerprint enrolment', () => (useDeviceStore().isEnrollingBio = true)],
-    ['a health check', () => (useDeviceStore().isHealthChecking = true)],
-    ['an identification', () => (useKeyStore().isIdentifying = true)],
-    ['a registration', () => (useKeyStore().isRegistering = true)],
-    ['a console command', () => (useDevModeStore().isExecuting = true)],
-    ['a bulk setup', () => (useKittingStore().phase = 'processing')],
+  // The busy flags that hold the selector, each as its store names it; a flag the store derives
+  // is turned on through what it derives from.
+  type Store = Record<string, unknown>;
+  const busyFlags: [string, string, () => object, (store: Store) => void][] = [
+    ['device', 'isLoading', useDeviceStore, (store) => (store.isLoading = true)],
+    ['device', 'isResetting', useDeviceStore, (store) => (store.isResetting = true)],
+    ['device', 'isEnrollingBio', useDeviceStore, (store) => (store.isEnrollingBio = true)],
+    ['device', 'isHealthChecking', useDeviceStore, (store) => (store.isHealthChecking = true)],
+    ['ledger', 'isIdentifying', useKeyStore, (store) => (store.isIdentifying = true)],
+    ['ledger', 'isRegistering', useKeyStore, (store) => (store.isRegistering = true)],
+    ['playground', 'isBusy', usePlaygroundStore, (store) => (store.isBusy = true)],
+    ['developer console', 'isExecuting', useDevModeStore, (store) => (store.isExecuting = true)],
+    ['bulk setup', 'isProcessing', useKittingStore, (store) => (store.phase = 'processing')],
   ];
-  it.each(busyFlags)('cannot be changed during %s, and says why', async (_, makeBusy) => {
+  it.each(busyFlags)('cannot be changed while the %s store has %s on, and says why', async (_, flag, store, turnOn) => {
     const selector = mountSelector();
     const select = selector.get('select');
     expect(select.attributes('disabled')).toBeUndefined();
     expect(tooltipTextOver(select.element)).toBe('Select the key to manage (2 connected)');
-    makeBusy();
+    turnOn(store() as Store);
+    expect((store() as Store)[flag]).toBe(true);
     await selector.vm.$nextTick();
     expect(select.attributes('disabled')).toBeDefined();
     expect(tooltipTextOver(select.element)).toBe('You cannot switch keys while communicating with a key');

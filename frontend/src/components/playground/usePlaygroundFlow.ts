@@ -1,6 +1,7 @@
 // The playground's operations as the screen runs them: the checks before the
 // key is asked, the PIN check, the PIN dialog, the account chooser and what
 // the alert says afterwards.
+import { catalogueText } from '../../alerts/alert-text';
 import { computed, ref, type Ref } from 'vue';
 import { translate } from '../../i18n';
 import type { PlaygroundAuthenticateResult } from '../../api/playground-types';
@@ -25,11 +26,11 @@ export function usePlaygroundFlow(userName: Ref<string>, settings: Ref<Playgroun
     const names = recorded.assertions.map((assertion) => accountName(assertion, playground.credentials)).filter(Boolean).join(', ');
     const assertions = recorded.assertions;
     if (assertions.some((a) => a.signatureVerified === false || !a.rpIdHashMatches || !a.userVerificationSatisfied)) {
-      alert.showWarning(translate('playground.authenticateVerifyFailed'));
+      alert.showWarning(catalogueText('playground.authenticateVerifyFailed'));
     } else if (assertions.some((a) => a.signatureVerified === null)) {
-      alert.showInfo(names ? translate('playground.authenticateUnverifiedUser', { name: names }) : translate('playground.authenticateUnverified'));
+      alert.showInfo(names ? catalogueText('playground.authenticateUnverifiedUser', { name: names }) : catalogueText('playground.authenticateUnverified'));
     } else {
-      alert.showSuccess(names ? translate('playground.authenticateSuccessUser', { name: names }) : translate('playground.authenticateSuccess'));
+      alert.showSuccess(names ? catalogueText('playground.authenticateSuccessUser', { name: names }) : catalogueText('playground.authenticateSuccess'));
     }
   }
 
@@ -44,8 +45,8 @@ export function usePlaygroundFlow(userName: Ref<string>, settings: Ref<Playgroun
         excludeCredentials: sessionCredentials.value.map((credential) => credential.credentialId),
         ...(pin ? { pin } : {}),
       });
-      if (result.userVerificationSatisfied) alert.showSuccess(translate('playground.registerSuccess'));
-      else alert.showWarning(translate('playground.uvNotSatisfied'));
+      if (result.userVerificationSatisfied) alert.showSuccess(catalogueText('playground.registerSuccess'));
+      else alert.showWarning(catalogueText('playground.uvNotSatisfied'));
       return;
     }
     const allowCredentials = operation === 'passkey' ? [] : sessionCredentials.value.map(({ credentialId }) => ({ credentialId }));
@@ -77,13 +78,13 @@ export function usePlaygroundFlow(userName: Ref<string>, settings: Ref<Playgroun
   }
 
   async function start(operation: PlaygroundOperation): Promise<void> {
-    if (operation === 'register' && !name.value) return alert.showError(translate('playground.userNameRequired'));
+    if (operation === 'register' && !name.value) return alert.showError(catalogueText('playground.userNameRequired'));
     if (operation === 'register' && settings.value.algorithms.length === 0) {
       openSettings();
-      return alert.showError(translate('playground.algorithmRequired'));
+      return alert.showError(catalogueText('playground.algorithmRequired'));
     }
     if (operation === 'authenticate' && name.value && sessionCredentials.value.length === 0) {
-      return alert.showError(translate('playground.userNotRegistered', { name: name.value }));
+      return alert.showError(catalogueText('playground.userNotRegistered', { name: name.value }));
     }
     alert.clear();
     let needed: boolean;
@@ -114,9 +115,8 @@ export function usePlaygroundFlow(userName: Ref<string>, settings: Ref<Playgroun
 
   function cancelChoice(): void {
     choosing.value = null;
-    const text = translate('playground.accountSelectCanceled');
-    playground.recordAuthenticationError(text);
-    alert.showInfo(text);
+    playground.recordAuthenticationError(catalogueText('playground.accountSelectCanceled'));
+    alert.showInfo(catalogueText('playground.accountSelectCanceled'));
   }
 
   return { running, pinPrompt, choosing, start, submitPin, choose, cancelChoice };

@@ -37,6 +37,20 @@ describe('jwt tool rules', () => {
     expect(findMatches('text', '  ')).toEqual([]);
   });
 
+  // "İ" lower-cases to two units and "ẞ" keeps one; the Deseret letters take two units either way.
+  it.each([
+    ['İİ <x>', 'X', ['x']],
+    ['aİb İ', 'İ', ['İ', 'İ']],
+    ['İ', 'i', ['İ']],
+    ['aİ KELVİN', 'kelvİn', ['KELVİN']],
+    ['Straẞe ẞ', 'ß', ['ẞ', 'ẞ']],
+    ['𐐀𐐨 x', '𐐨', ['𐐀', '𐐨']],
+  ])('in %j finds %j as %j, cut from the text where it stands', (text, query, found) => {
+    const matches = findMatches(text, query);
+    expect(segmentsOf(text, matches).filter((segment) => segment.match !== null).map((segment) => segment.text)).toEqual(found);
+    expect(segmentsOf(text, matches).map((segment) => segment.text).join('')).toBe(text);
+  });
+
   it('cuts the text into plain and matched segments', () => {
     const text = 'a <b> A';
     expect(segmentsOf(text, findMatches(text, 'a'))).toEqual([

@@ -53,15 +53,43 @@ export interface Match {
   end: number;
 }
 
-// Case-insensitive, not overlapping, at most maxMatches.
+// The text lower-cased a character at a time, with the character each unit
+// of the result came from: lower-casing can change a character's length ("İ"
+// becomes two UTF-16 units), so positions in the lower-cased text are not
+// positions in the text.
+interface FoldedText {
+  text: string;
+  starts: number[];
+  ends: number[];
+}
+
+function folded(text: string): FoldedText {
+  const result: FoldedText = { text: '', starts: [], ends: [] };
+  let at = 0;
+  for (const character of text) {
+    const lower = character.toLowerCase();
+    result.text += lower;
+    for (let unit = 0; unit < lower.length; unit += 1) {
+      result.starts.push(at);
+      result.ends.push(at + character.length);
+    }
+    at += character.length;
+  }
+  return result;
+}
+
+// Case-insensitive, not overlapping, at most maxMatches; positions are the
+// text's own, and a match that covers part of a character's lower case covers
+// the whole character.
 export function findMatches(text: string, query: string): Match[] {
-  const needle = query.toLowerCase();
+  const needle = folded(query).text;
   if (needle.trim() === '') return [];
-  const haystack = text.toLowerCase();
+  const haystack = folded(text);
   const matches: Match[] = [];
-  for (let at = haystack.indexOf(needle); at !== -1 && matches.length < maxMatches; ) {
-    matches.push({ start: at, end: at + needle.length });
-    at = haystack.indexOf(needle, at + needle.length);
+  for (let at = haystack.text.indexOf(needle); at !== -1 && matches.length < maxMatches; ) {
+    const match = { start: haystack.starts[at]!, end: haystack.ends[at + needle.length - 1]! };
+    if (match.start >= (matches.at(-1)?.end ?? 0)) matches.push(match);
+    at = haystack.text.indexOf(needle, at + needle.length);
   }
   return matches;
 }

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { mount } from '@vue/test-utils';
 import { createPinia, setActivePinia, type Pinia } from 'pinia';
 import KittingPendingCard from './KittingPendingCard.vue';
-import { createAppI18n, translate } from '../../i18n';
+import { appI18n, createAppI18n } from '../../i18n';
 import { useKeyStore } from '../../stores/keyStore';
 import { useKittingStore } from '../../stores/kitting';
 import { assetTemplate } from '../../test-support/ledger-fixtures';
@@ -23,7 +23,7 @@ describe('bulk setup card for the waiting key', () => {
     return { card, kitting };
   }
   const shownMessage = (card: ReturnType<typeof mountCard>['card']) => card.find('[data-testid="kitting-pending-message"]');
-  const countProblem = () => translate('ledgerTemplate.errors.number', { label: 'Count' });
+  const countProblem = 'Enter a number for "Count".';
 
   it.each([
     ['a plain nickname', 'K-001'],
@@ -33,7 +33,15 @@ describe('bulk setup card for the waiting key', () => {
     await card.get('[data-testid="kitting-submit-key"]').trigger('click');
     await card.vm.$nextTick();
     expect(kitting.pendingInput?.nickname).toBe('K-001');
-    expect(shownMessage(card).text()).toContain(countProblem());
+    expect(shownMessage(card).text()).toBe(countProblem);
+  });
+
+  it('says a field problem in the language switched to', async () => {
+    const { card } = mountCard('K-001');
+    await card.get('[data-testid="kitting-submit-key"]').trigger('click');
+    appI18n().global.locale.value = 'ja';
+    await card.vm.$nextTick();
+    expect(shownMessage(card).text()).toBe('「Count」には数値を入力してください。');
   });
 
   it.each([
@@ -42,9 +50,9 @@ describe('bulk setup card for the waiting key', () => {
   ])('drops the message once the user edits %s', async (_name, selector, value) => {
     const { card, kitting } = mountCard('K-001');
     await card.get('[data-testid="kitting-submit-key"]').trigger('click');
-    expect(shownMessage(card).text()).toContain(countProblem());
+    expect(shownMessage(card).text()).toContain(countProblem);
     await card.get(selector).setValue(value);
-    expect(shownMessage(card).exists() && shownMessage(card).text().includes(countProblem())).toBe(false);
+    expect(shownMessage(card).exists() && shownMessage(card).text().includes(countProblem)).toBe(false);
     expect([kitting.pendingInput?.nickname, kitting.pendingInput?.customValues.count]).toContain(value);
   });
 });

@@ -1,14 +1,14 @@
-// The store's failure message: mapped into the UI language when it is set,
-// and gone again after a while.
-import { onScopeDispose, ref } from 'vue';
+// The store's failure message: mapped into the language shown whenever it is
+// read, so a language switch redraws it, and gone again after a while.
+import { computed, onScopeDispose, shallowRef } from 'vue';
 import { failureText, translateFidoError } from '../../errors/translate-fido-error';
 
 // A failure message disappears by itself after this long.
 export const deviceErrorDisplayMs = 10_000;
 
 export function useErrorSlot() {
-  // Already mapped to a message of the language current when it was set.
-  const error = ref<string | null>(null);
+  const failure = shallowRef<string | null>(null);
+  const error = computed(() => (failure.value === null ? null : translateFidoError(failure.value)));
   let errorTimer: ReturnType<typeof setTimeout> | null = null;
 
   function cancelErrorTimer(): void {
@@ -17,14 +17,14 @@ export function useErrorSlot() {
   }
 
   // Without a failure the message is cleared.
-  function setError(failure?: unknown, hideAfterMs = deviceErrorDisplayMs): void {
+  function setError(given?: unknown, hideAfterMs = deviceErrorDisplayMs): void {
     cancelErrorTimer();
-    const text = failureText(failure);
-    error.value = text === '' ? null : translateFidoError(text);
-    if (error.value !== null && hideAfterMs > 0) {
+    const text = failureText(given);
+    failure.value = text === '' ? null : text;
+    if (failure.value !== null && hideAfterMs > 0) {
       errorTimer = setTimeout(() => {
         errorTimer = null;
-        error.value = null;
+        failure.value = null;
       }, hideAfterMs);
     }
   }

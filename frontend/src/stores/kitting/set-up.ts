@@ -4,13 +4,20 @@ import type { DeviceInfo } from '../../api/device-info';
 import type { LedgerTemplate, RegisterKeyResult } from '../../api/ledger-types';
 import { fieldValuesPayload } from '../../components/ledger/custom-fields/field-values';
 import { splitTags } from '../../components/dialogs/registration/register-rules';
-import { translateFidoError } from '../../errors/translate-fido-error';
-import { currentLanguage, translate } from '../../i18n';
+import type { CatalogueMessage } from '../../alerts/alert-text';
+import { translate } from '../../i18n';
 import { trimWhiteSpace } from '../../text/white-space';
 import type { KittingSettings } from './settings';
 
 export type KittingStep = 'pin' | 'register' | 'minPinLength' | 'forcePinChange';
 export type KittingStatus = 'success' | 'partial' | 'skipped' | 'failed';
+
+// What happened to the key, kept until drawn (kitting/outcome-text.ts), so
+// that the log follows a language switch.
+export type KittingOutcome =
+  | { kind: 'skipped'; reason: CatalogueMessage }
+  | { kind: 'setUp' }
+  | { kind: 'failedAt'; step: KittingStep | null; failure: unknown };
 
 export interface KittingLogEntry {
   seq: number;
@@ -18,7 +25,7 @@ export interface KittingLogEntry {
   deviceName: string;
   nickname: string | null;
   status: KittingStatus;
-  message: string;
+  outcome: KittingOutcome;
   done: KittingStep[];
   unsupported: KittingStep[];
 }
@@ -102,17 +109,10 @@ export async function setUpKey(stores: SetUpStores, request: SetUpRequest): Prom
       await action();
       entry.done.push(step);
     });
-    const separator = currentLanguage() === 'ja' ? '、' : ', ';
-    entry.message = entry.unsupported.length
-      ? translate('kitting.log.successWithUnsupported', { steps: stepNames(entry.unsupported).join(separator) })
-      : translate('kitting.log.success');
+    entry.outcome = { kind: 'setUp' };
   } catch (failure) {
     entry.status = entry.done.length ? 'partial' : 'failed';
-    const step: KittingStep | null = current;
-    entry.message = translate('kitting.log.failedAt', {
-      step: step ? translate(`kitting.steps.${step}`) : '-',
-      reason: translateFidoError(failure),
-    });
+    entry.outcome = { kind: 'failedAt', step: current, failure };
   }
   return entry;
 }

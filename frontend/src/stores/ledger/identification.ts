@@ -1,5 +1,7 @@
-// Telling which record the connected key is. Neither action rejects: a key
-// that is not in the ledger, a refused touch and a failure all answer null.
+// Telling which record the connected key is. Neither action rejects. The
+// silent one answers null for a key not in the ledger and for a failure alike;
+// the one with a touch tells them apart, because a touch that timed out or a
+// key that went away says nothing about the ledger.
 import { commands } from '../../api/commands';
 import type { RegisteredKeyRecord } from '../../api/ledger-types';
 import { whileFlagged } from '../device/action-failures';
@@ -8,6 +10,11 @@ import type { DeviceMemory } from './device-memory';
 import type { LedgerState } from './ledger-state';
 import type { LedgerRecords } from './records';
 import { adoptForKey, requestForSelectedKey } from './selected-key';
+
+export type Identification =
+  | { kind: 'found'; record: RegisteredKeyRecord }
+  | { kind: 'notFound' }
+  | { kind: 'failed'; failure: unknown };
 
 export function useIdentification(state: LedgerState, memory: DeviceMemory, records: LedgerRecords) {
   // A U2F-only key is identified without PIN or touch.
@@ -26,7 +33,7 @@ export function useIdentification(state: LedgerState, memory: DeviceMemory, reco
   }
 
   // Asks the selected key for a touch (and the PIN when given).
-  function identifyConnectedKey(pin?: string | null): Promise<RegisteredKeyRecord | null> {
+  function identifyConnectedKey(pin?: string | null): Promise<Identification> {
     const request = requestForSelectedKey();
     state.error.value = null;
     return whileFlagged(state.isIdentifying, async () => {
@@ -34,11 +41,11 @@ export function useIdentification(state: LedgerState, memory: DeviceMemory, reco
         const record = await commands.identify_connected_key({ pin: pinOrNull(pin) });
         adoptForKey(state, memory, request, record);
         await records.fetchRegisteredKeys();
-        return record;
+        return record ? { kind: 'found', record } : { kind: 'notFound' };
       } catch (failure) {
         console.warn('[KeyStore] Key identification failed or cancelled:', failure);
         if (request.stillSelected()) state.currentKeyRecord.value = null;
-        return null;
+        return { kind: 'failed', failure };
       }
     });
   }

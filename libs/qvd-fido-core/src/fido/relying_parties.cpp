@@ -1,6 +1,7 @@
 #include "fido/relying_parties.hpp"
 
 #include "qvd/ledger_anchor.hpp"
+#include "qvd/playground_rp.hpp"
 
 namespace qvd::fido {
 
@@ -13,5 +14,7 @@ constinit const RelyingParty kPlaygroundRelyingParty{ZO_PLAYGROUND_RP_ID, "Zevri
 namespace qvd {
 
 std::string_view ledger_anchor_rp_id() { return fido::kLedgerAnchorRelyingParty.id; }
+
+std::string_view playground_rp_id() { return fido::kPlaygroundRelyingParty.id; }
 
 }  // namespace qvd

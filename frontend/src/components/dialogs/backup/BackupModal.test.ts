@@ -154,6 +154,35 @@ describe('backup dialog', () => {
     expect(text('backup-message')).toBe('Successfully imported backup (3 total, 1 added, 1 updated, 2 fingerprint labels).');
   });
 
+  // A path holding "ctap" once read as a key failure.
+  it('shows a failure to write the backup as the back end words it, and a key failure through the mapper', async () => {
+    const diskFailure = 'ファイルの書き込みに失敗しました: /home/user/CTAP-files/qvd.zevrin: Not a directory';
+    backEnd.handle('save_backup_file', () => {
+      throw diskFailure;
+    });
+    await open('withHmac');
+    await submit('backup-export-form');
+    expect(text('backup-message')).toBe(diskFailure);
+    expect(find('backup-saved-path').exists()).toBe(false);
+    backEnd.handle('export_backup_hmac', () => {
+      throw 'PIN_INVALID: PINが正しくありません。';
+    });
+    await submit('backup-export-form');
+    expect(text('backup-message')).toBe('Incorrect PIN. Please check your remaining retry attempts.');
+  });
+
+  it('drops the last import\'s message when the file is changed', async () => {
+    await open();
+    await find('backup-tab-import').trigger('click');
+    await choose(new File(['{"backup":1}'], 'office.zevrin'));
+    await type('backup-import-password', 'x');
+    await submit('backup-import-form');
+    expect(text('backup-message')).toBe('Successfully imported backup (3 total, 1 added, 1 updated, 2 fingerprint labels).');
+    await find('backup-change-file').trigger('click');
+    expect(find('backup-message').exists() ? text('backup-message') : '').toBe('');
+    expect(find('backup-dropzone').exists()).toBe(true);
+  });
+
   it('imports a security-key backup with the PIN or none', async () => {
     backEnd.handle('inspect_backup_file', () => keyInfo);
     await open('withHmac');

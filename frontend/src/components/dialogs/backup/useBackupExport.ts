@@ -1,6 +1,7 @@
 // The export tab's state and its export: validate, pick the destination when
 // none is set, have the back end make the file's text, save it there. The
 // destination stays, so a second export writes the same file again.
+import { catalogueText } from '../../../alerts/alert-text';
 import { computed, reactive } from 'vue';
 import { saveDialog } from '../../../api/shell-services';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
@@ -71,16 +72,28 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
     return chooseDestination();
   }
 
+  // A failure to write the file is the disk's, not the key's: its text is shown as it came.
+  async function save(path: string, text: string): Promise<void> {
+    try {
+      await keyStore.saveBackupFile(path, text);
+    } catch (failure) {
+      console.error('Export failed:', failure);
+      return alert.showErrorAsItCame(failure);
+    }
+    state.savedPath = path;
+    alert.showSuccess(catalogueText('backup.exportSuccessWithPath', { path }));
+  }
+
   async function runExport(): Promise<void> {
     alert.clear();
     state.savedPath = '';
     const refused = refusal();
-    if (refused) return alert.showError(translate(refused));
+    if (refused) return alert.showError(catalogueText(refused));
     let path: string | null;
     try {
       path = await destinationForExport();
     } catch (failure) {
-      return alert.showError(failure);
+      return alert.showErrorAsItCame(failure);
     }
     if (!path) return;
     state.isExporting = true;
@@ -90,9 +103,7 @@ export function useBackupExport(alert: FeedbackAlertState, now: () => Date = () 
         state.method === 'hmac'
           ? await keyStore.exportBackupHmac(state.pin.trim() || null)
           : await keyStore.exportBackupPassword(state.password);
-      await keyStore.saveBackupFile(path, text);
-      state.savedPath = path;
-      alert.showSuccess(translate('backup.exportSuccessWithPath', { path }));
+      await save(path, text);
     } catch (failure) {
       console.error('Export failed:', failure);
       alert.showError(failure);

@@ -1,6 +1,7 @@
 // The import tab's state: a file chosen or dropped is read and inspected at
 // once (any failure shows one fixed message and forgets the file); the import
 // then opens it with the password or the security key and keeps the summary.
+import { catalogueText } from '../../../alerts/alert-text';
 import { reactive } from 'vue';
 import type { BackupFileInfo, BackupImportSummary } from '../../../api/backup-types';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
@@ -28,6 +29,12 @@ export function useBackupImport(alert: FeedbackAlertState) {
     Object.assign(state, { fileName: '', content: null, info: null, summary: null });
   }
 
+  // The user lets the file go: its import's message goes with it.
+  function changeFile(): void {
+    forgetFile();
+    alert.clear();
+  }
+
   function reset(): void {
     forgetFile();
     Object.assign(state, { password: '', pin: '', isDragOver: false });
@@ -42,15 +49,15 @@ export function useBackupImport(alert: FeedbackAlertState) {
       Object.assign(state, { content, info });
     } catch (failure) {
       console.error('Invalid backup file:', failure);
-      alert.showError(translate('backup.invalidFileFormat'));
+      alert.showError(catalogueText('backup.invalidFileFormat'));
       forgetFile();
     }
   }
 
   async function runImport(): Promise<void> {
-    if (state.content === null || state.info === null) return alert.showError(translate('backup.noFileSelected'));
+    if (state.content === null || state.info === null) return alert.showError(catalogueText('backup.noFileSelected'));
     alert.clear();
-    if (!isKeyBackup() && state.password === '') return alert.showError(translate('backup.passwordMinLength'));
+    if (!isKeyBackup() && state.password === '') return alert.showError(catalogueText('backup.passwordMinLength'));
     state.isImporting = true;
     state.isWaitingForTouch = isKeyBackup();
     try {
@@ -75,7 +82,7 @@ export function useBackupImport(alert: FeedbackAlertState) {
     }
   }
 
-  return { state, isKeyBackup, forgetFile, reset, chooseFile, runImport };
+  return { state, isKeyBackup, changeFile, reset, chooseFile, runImport };
 }
 
 export type BackupImport = ReturnType<typeof useBackupImport>;

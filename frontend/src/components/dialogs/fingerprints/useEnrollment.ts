@@ -1,9 +1,9 @@
 // One fingerprint enrolment: the panel's name entry, then the samples the key
 // takes while its progress events arrive, and the way out of it.
+import { catalogueText } from '../../../alerts/alert-text';
 import { computed, ref, type Ref, type UnwrapNestedRefs } from 'vue';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
 import { events, onEvent } from '../../../api/events';
-import { translate } from '../../../i18n';
 import type { BioEnrollProgress, BioSensorInfo, FingerprintEntry } from '../../../api/fingerprint-types';
 import { defaultSampleCount, enrollmentFeedback, enrollmentPercent, type EnrollPhase } from './enrollment-progress';
 
@@ -101,7 +101,7 @@ export function useEnrollment(device: EnrollmentStore, context: EnrollmentContex
 
   async function succeed(entry: FingerprintEntry, thisRun: number): Promise<void> {
     phase.value = 'completed';
-    context.alert.showSuccess(translate('bioModal.successEnroll', { name: entry.friendlyName }));
+    context.alert.showSuccess(catalogueText('bioModal.successEnroll', { name: entry.friendlyName }));
     await context.reloadList(true);
     if (thisRun !== run) return;
     closeTimer = setTimeout(() => {

@@ -1,8 +1,8 @@
 // The fingerprint list behind the PIN prompt: unlocking, loading, naming and
 // removing. The PIN typed once serves every later command of the dialog.
+import { catalogueText } from '../../../alerts/alert-text';
 import { ref, type UnwrapNestedRefs } from 'vue';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
-import { translate } from '../../../i18n';
 import type { BioSensorInfo, FingerprintEntry } from '../../../api/fingerprint-types';
 
 // What the list reads and calls of the device store; all but
@@ -79,7 +79,7 @@ export function useFingerprintList(device: FingerprintListStore, alert: Feedback
 
   async function unlock(): Promise<void> {
     if (pin.value === '') {
-      alert.show(translate('bioModal.pinPromptTitle'), 'error');
+      alert.show(catalogueText('bioModal.pinPromptTitle'), 'error');
       return;
     }
     await load();

@@ -48,7 +48,15 @@ describe('health check report', () => {
     expect(wrapper.emitted('remedy')).toEqual([['passkey'], ['pin']]);
   });
 
-  it('notes that recommended and unchecked items are not rated only when there are some', () => {
-    expect(mounted().find('[data-testid="health-check-skipped-note"]').exists()).toBe(false);
+  const skippedNote =
+    'Items marked "Not checked" or "Recommended" are not included in the overall result. Enter the PIN and check again to check the "Not checked" items.';
+  it.each([
+    ['no skipped or recommended item', report.items, null],
+    ['a skipped item', [...report.items, item('fingerprint', 'skipped', 'fingerprintNeedsPin')], skippedNote],
+    ['a recommended item', [...report.items, item('pinLength', 'recommend', 'pinLengthShort', { limit: 6 })], skippedNote],
+  ])('notes that recommended and unchecked items are not rated: with %s, %s', (_, items, note) => {
+    const wrapper = mount(HealthCheckResult, { props: { report: { ...report, items } }, global: { plugins: [createAppI18n('en')] } });
+    const shown = wrapper.find('[data-testid="health-check-skipped-note"]');
+    expect(shown.exists() ? shown.text() : null).toBe(note);
   });
 });

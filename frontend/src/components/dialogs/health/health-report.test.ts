@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { createAppI18n, translate } from '../../../i18n';
+import { createAppI18n } from '../../../i18n';
 import { messageValues, remedyFor, type HealthCheckItem } from './health-report';
 
 function item(code: string, detail: string | null, value: number | null = null, limit: number | null = null): HealthCheckItem {
@@ -32,7 +32,7 @@ describe('health check report', () => {
   it('shows a nickname as written and a failure as its localized message', () => {
     expect(messageValues(item('ledgerRegistered', 'PIN_INVALID: mine')).detail).toBe('PIN_INVALID: mine');
     expect(messageValues(item('readFailed', 'PIN_INVALID: PINが正しくありません。')).detail).toBe(
-      translate('fidoErrors.pinInvalid'),
+      'Incorrect PIN. Please check your remaining retry attempts.',
     );
     expect(messageValues(item('readFailed', 'no rule knows this')).detail).toBe('no rule knows this');
   });

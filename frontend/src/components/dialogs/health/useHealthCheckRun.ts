@@ -1,10 +1,10 @@
 // The health check dialog's state: the phase, the step the back end reports
 // while it examines the key, the PIN typed for one run and the report.
+import { catalogueText } from '../../../alerts/alert-text';
 import { computed, ref } from 'vue';
 import { events, onEvent } from '../../../api/events';
 import type { RegisteredKeyRecord } from '../../../api/ledger-types';
 import { useFeedbackAlert } from '../../../alerts/useFeedbackAlert';
-import { translate } from '../../../i18n';
 import type { HealthCheckReport, ProgressStep } from './health-report';
 
 export type HealthCheckPhase = 'intro' | 'running' | 'result';
@@ -82,7 +82,7 @@ export function useHealthCheckRun(device: HealthCheckDevice, ledger: HealthCheck
   async function start(): Promise<void> {
     if (running.value) return;
     if (pinNeeded.value && pin.value.trim() === '') {
-      alert.showError(translate('healthCheck.pinRequiredError'));
+      alert.showError(catalogueText('healthCheck.pinRequiredError'));
       return;
     }
     const thisRun = ++run;

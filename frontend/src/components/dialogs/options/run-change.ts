@@ -2,6 +2,7 @@
 // (which also holds the dialog's close button), the success shown, a failure
 // logged and shown mapped to a message, unless the tab words it itself.
 import type { Ref } from 'vue';
+import type { CatalogueMessage } from '../../../alerts/alert-text';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
 
 export interface ChangeRun {
@@ -9,9 +10,9 @@ export interface ChangeRun {
   alert: FeedbackAlertState;
   logPrefix: string;
   // Makes the change and answers its success message.
-  change: () => Promise<string>;
+  change: () => Promise<CatalogueMessage>;
   // A message of the tab's own for this failure, or null for the mapped one.
-  ownFailureMessage?: () => string | null;
+  ownFailureMessage?: () => CatalogueMessage | null;
 }
 
 export async function runChange(run: ChangeRun): Promise<void> {

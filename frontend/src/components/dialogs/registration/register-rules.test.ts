@@ -1,3 +1,4 @@
+import { catalogueText } from '../../../alerts/alert-text';
 import { describe, expect, it } from 'vitest';
 import {
   asksForPin,
@@ -114,8 +115,9 @@ describe('register dialog rules', () => {
       ['nothing when editing without a PIN', key('no pin', true), form('Desk', '', true), null, null, false],
     ];
     it.each(cases)('%s', (_, situation, typed, fieldProblem, message, focusPin) => {
-      const refusal = submitRefusal(situation, typed, fieldProblem, (text) => text);
-      expect(refusal).toEqual(message === null ? null : { message, focusPin });
+      const problem = fieldProblem === null ? null : catalogueText(fieldProblem);
+      const refusal = submitRefusal(situation, typed, problem, (text) => text);
+      expect(refusal).toEqual(message === null ? null : { message: message === 'field' ? problem : message, focusPin });
     });
   });
 });

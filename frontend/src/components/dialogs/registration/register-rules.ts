@@ -1,5 +1,6 @@
 // The register dialog's rules: how the key verifies the user, what the
 // dialog asks for, and what refuses a submission before the back end is asked.
+import type { AlertText, CatalogueMessage } from '../../../alerts/alert-text';
 import type { DeviceInfo } from '../../../api/device-info';
 import { trimWhiteSpace } from '../../../text/white-space';
 
@@ -76,8 +77,7 @@ export interface RegisterForm {
 }
 
 export interface Refusal {
-  // Already in the UI language.
-  message: string;
+  message: AlertText;
   focusPin: boolean;
 }
 
@@ -85,8 +85,8 @@ export interface Refusal {
 export function submitRefusal(
   situation: RegisterSituation,
   form: RegisterForm,
-  customFieldProblem: string | null,
-  translate: (key: string) => string,
+  customFieldProblem: CatalogueMessage | null,
+  translate: (key: string) => AlertText,
 ): Refusal | null {
   if (isBlank(form.nickname)) return { message: translate('registerModal.nicknameRequired'), focusPin: false };
   if (customFieldProblem !== null) return { message: customFieldProblem, focusPin: false };

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
+import { textOf } from '../../../alerts/alert-text';
 import { createAppI18n } from '../../../i18n';
 import { recordWith } from '../../../test-support/ledger-fixtures';
 import {
@@ -43,7 +44,8 @@ describe('re-register dialog rules', () => {
     ['PIN_INVALID: PINが正しくありません。', 'other', 'Incorrect PIN. Please check your remaining retry attempts.'],
     ['ALREADY_REGISTERED: このセキュリティキーは既にキー管理に登録されています。', 'other', 'This security key is already registered in the key inventory.'],
   ])('%j is %s: %s', (text, kind, message) => {
-    expect(classifyReregisterError(text, records)).toEqual({ kind, message });
+    const classified = classifyReregisterError(text, records);
+    expect([classified.kind, textOf(classified.message)]).toEqual([kind, message]);
   });
 
   it('reads an Error as its message', () => {

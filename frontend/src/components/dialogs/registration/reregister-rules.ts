@@ -2,8 +2,8 @@
 // AAGUIDs name different models, what a failure means, and when the dialog
 // may send.
 import type { RegisteredKeyRecord } from '../../../api/ledger-types';
-import { failureText, translateFidoError } from '../../../errors/translate-fido-error';
-import { translate } from '../../../i18n';
+import { catalogueText, mappedFailure, type CatalogueMessage, type MappedFailure } from '../../../alerts/alert-text';
+import { failureText } from '../../../errors/translate-fido-error';
 import { isBlank } from './register-rules';
 
 // An AAGUID without hyphens, in lower case; none when empty or all zeros.
@@ -23,7 +23,7 @@ export type ReregisterErrorKind = 'notNeeded' | 'otherRecord' | 'modelMismatch' 
 
 export interface ReregisterError {
   kind: ReregisterErrorKind;
-  message: string;
+  message: CatalogueMessage | MappedFailure;
 }
 
 // The back end names a record as "CODE:<id>: ..."; its nickname, or empty
@@ -38,14 +38,14 @@ function namedRecordNickname(text: string, code: string, records: readonly Regis
 export function classifyReregisterError(error: unknown, records: readonly RegisteredKeyRecord[]): ReregisterError {
   const text = failureText(error);
   if (text.includes('REREGISTER_NOT_NEEDED:')) {
-    return { kind: 'notNeeded', message: translate('reregister.errors.notNeeded', { name: namedRecordNickname(text, 'REREGISTER_NOT_NEEDED', records) }) };
+    return { kind: 'notNeeded', message: catalogueText('reregister.errors.notNeeded', { name: namedRecordNickname(text, 'REREGISTER_NOT_NEEDED', records) }) };
   }
   if (text.includes('REREGISTER_OTHER_RECORD:')) {
-    return { kind: 'otherRecord', message: translate('reregister.errors.otherRecord', { name: namedRecordNickname(text, 'REREGISTER_OTHER_RECORD', records) }) };
+    return { kind: 'otherRecord', message: catalogueText('reregister.errors.otherRecord', { name: namedRecordNickname(text, 'REREGISTER_OTHER_RECORD', records) }) };
   }
-  if (text.includes('REREGISTER_MODEL_MISMATCH:')) return { kind: 'modelMismatch', message: translate('reregister.errors.modelMismatch') };
-  if (text.includes('PIN_REQUIRED') || text.includes('0x36')) return { kind: 'pinRequired', message: translate('reregister.errors.pinRequired') };
-  return { kind: 'other', message: translateFidoError(error) };
+  if (text.includes('REREGISTER_MODEL_MISMATCH:')) return { kind: 'modelMismatch', message: catalogueText('reregister.errors.modelMismatch') };
+  if (text.includes('PIN_REQUIRED') || text.includes('0x36')) return { kind: 'pinRequired', message: catalogueText('reregister.errors.pinRequired') };
+  return { kind: 'other', message: mappedFailure(error) };
 }
 
 export interface ReregisterSituation {

@@ -1,7 +1,7 @@
 // The register dialog's form: what it starts with on each opening, the PIN
 // toggle, and the submission with its waiting, success and failure states.
+import { catalogueText } from '../../../alerts/alert-text';
 import { computed, reactive, ref, watch } from 'vue';
-import { useI18n } from 'vue-i18n';
 import type { RegisteredKeyRecord } from '../../../api/ledger-types';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
 import { failureText } from '../../../errors/translate-fido-error';
@@ -32,7 +32,6 @@ export interface KeyRegisterHooks {
 }
 
 export function useKeyRegisterForm(props: KeyRegisterProps, hooks: KeyRegisterHooks) {
-  const { t } = useI18n();
   const device = useDeviceStore();
   const keyStore = useKeyStore();
 
@@ -93,7 +92,7 @@ export function useKeyRegisterForm(props: KeyRegisterProps, hooks: KeyRegisterHo
 
   function refused(): boolean {
     const problem = validateFieldValues(keyStore.ledgerTemplate, form.customValues);
-    const refusal = submitRefusal(situation.value, form, problem, t);
+    const refusal = submitRefusal(situation.value, form, problem, catalogueText);
     if (refusal === null) return false;
     hooks.alert.showError(refusal.message);
     if (refusal.focusPin) hooks.focusPin();
@@ -115,7 +114,7 @@ export function useKeyRegisterForm(props: KeyRegisterProps, hooks: KeyRegisterHo
         return;
       }
       form.pinShown = true;
-      hooks.alert.showWarning(t('registerModal.pinRequiredNotice'));
+      hooks.alert.showWarning(catalogueText('registerModal.pinRequiredNotice'));
       hooks.focusPin();
     } finally {
       submitting.value = false;

@@ -1,11 +1,11 @@
 // The setup wizard's state: the step it is on, the PIN set in this run (kept
 // only in memory until the wizard closes), the registration's choices, and
 // each step's action.
+import { catalogueText } from '../../../alerts/alert-text';
 import { computed, reactive, ref, type UnwrapNestedRefs } from 'vue';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
 import type { DeviceInfo } from '../../../api/device-info';
 import type { LedgerTemplate, RegisteredKeyRecord, RegisterKeyResult } from '../../../api/ledger-types';
-import { translate } from '../../../i18n';
 import { trimWhiteSpace } from '../../../text/white-space';
 import { defaultFieldValues, fieldValuesPayload } from '../../ledger/custom-fields/field-values';
 import { validateFieldValues } from '../../ledger/custom-fields/validate-field-values';
@@ -94,7 +94,7 @@ export function useSetupWizard(device: WizardDeviceStore, ledger: WizardLedgerSt
   async function register(): Promise<void> {
     if (registering.value || setPin.value === '') return;
     if (choice.mode === 'new') {
-      if (trimWhiteSpace(record.nickname) === '') return alert.showError(translate('setupWizard.register.nicknameRequired'));
+      if (trimWhiteSpace(record.nickname) === '') return alert.showError(catalogueText('setupWizard.register.nicknameRequired'));
       const problem = validateFieldValues(ledger.ledgerTemplate, record.customValues);
       if (problem) return alert.showError(problem);
     } else if (!canRegister.value || chosen.value === null) return;

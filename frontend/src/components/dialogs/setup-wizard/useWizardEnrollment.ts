@@ -1,10 +1,10 @@
 // The wizard's fingerprint step: enrolments one after another with the PIN
 // set in this run, their live progress, and the names enrolled so far.
+import { catalogueText } from '../../../alerts/alert-text';
 import { computed, ref, type Ref } from 'vue';
 import type { FeedbackAlertState } from '../../../alerts/useFeedbackAlert';
 import { events, onEvent } from '../../../api/events';
 import type { BioEnrollProgress, BioSensorInfo, FingerprintEntry } from '../../../api/fingerprint-types';
-import { translate } from '../../../i18n';
 import { defaultSampleCount, enrollmentFeedback, enrollmentPercent } from '../fingerprints/enrollment-progress';
 
 // What the step calls of the device store.
@@ -73,7 +73,7 @@ export function useWizardEnrollment(device: WizardEnrollmentStore, alert: Feedba
       const entry = await device.startBioEnroll(pin.value, name.value.trim() || null);
       enrolledNames.value.push(entry.friendlyName);
       name.value = '';
-      alert.showSuccess(translate('setupWizard.fingerprint.success', { name: entry.friendlyName }));
+      alert.showSuccess(catalogueText('setupWizard.fingerprint.success', { name: entry.friendlyName }));
     } catch (failure) {
       if (!cancelled) alert.showError(failure);
     } finally {

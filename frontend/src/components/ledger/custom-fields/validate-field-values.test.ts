@@ -2,7 +2,14 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import type { CustomFieldDef } from '../../../api/ledger-template-types';
 import { createAppI18n } from '../../../i18n';
 import { templateField, templateOf } from '../../../test-support/template-fixtures';
-import { validateFieldValues } from './validate-field-values';
+import { textOf } from '../../../alerts/alert-text';
+import { validateFieldValues as problemOf } from './validate-field-values';
+
+// The problem as drawn in the language shown now.
+function validateFieldValues(...args: Parameters<typeof problemOf>): string | null {
+  const problem = problemOf(...args);
+  return problem === null ? null : textOf(problem);
+}
 
 beforeAll(() => createAppI18n('en'));
 

@@ -53,13 +53,18 @@ describe('CSV export', () => {
     expect([alert.message, isExporting.value]).toEqual([null, false]);
   });
 
-  it('shows a failure through the error mapping', async () => {
+  // The failures are the disk's: a path holding "ctap" once read as a key failure.
+  it.each([
+    'keys.json の読み込みに失敗しました: denied',
+    'CSVファイルの書き込みに失敗しました: /home/u/CTAP-files/keys.csv: Not a directory',
+    'CSVファイルの書き込みに失敗しました: /home/u/ctap/keys.csv: response_status err 0x31',
+  ])('shows the failure %j as the back end words it', async (failure) => {
     backEnd.handle('plugin:dialog|save', () => '/x.csv').handle('export_ledger_csv', () => {
-      throw 'keys.json の読み込みに失敗しました: denied';
+      throw failure;
     });
     const { alert, exportCsv } = exporter();
     await exportCsv();
-    expect([alert.type, alert.message]).toEqual(['error', 'keys.json の読み込みに失敗しました: denied']);
+    expect([alert.type, alert.message]).toEqual(['error', failure]);
   });
 
   it('ignores a click while an export runs', async () => {

@@ -1,5 +1,6 @@
 // The ledger's CSV export: the user picks the file, the back end writes it
 // with the column headers and words of the UI language.
+import { catalogueText } from '../../../alerts/alert-text';
 import { ref } from 'vue';
 import { commands } from '../../../api/commands';
 import type { CsvLabels } from '../../../api/ledger-types';
@@ -56,10 +57,11 @@ export function useCsvExport(alert: FeedbackAlertState, now: () => Date = () => 
       if (!filePath) return;
       const headers = csvColumns.map((column) => translate(`inventory.csv.columns.${column}`));
       const count = await commands.export_ledger_csv({ filePath, headers, labels: csvLabels() });
-      alert.showSuccess(translate('inventory.csv.success', { count }));
+      alert.showSuccess(catalogueText('inventory.csv.success', { count }));
     } catch (failure) {
-      // The back end logs the export's outcome itself.
-      alert.showError(failure);
+      // The back end logs the export's outcome itself. Nothing here talks to
+      // a key: a failure is the disk's or the dialog's, shown as it came.
+      alert.showErrorAsItCame(failure);
     } finally {
       isExporting.value = false;
     }

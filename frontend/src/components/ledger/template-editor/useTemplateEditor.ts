@@ -1,8 +1,8 @@
 // The template editor's state while the dialog is open: the working list
 // (rebuilt from the key store at each opening and from the reply after each
 // save), its first problem, and the dialog's message.
+import { catalogueText } from '../../../alerts/alert-text';
 import { computed, ref } from 'vue';
-import { translate } from '../../../i18n';
 import { useFeedbackAlert } from '../../../alerts/useFeedbackAlert';
 import { useKeyStore } from '../../../stores/keyStore';
 import { useLedgerTemplateStore } from '../../../stores/ledgerTemplate';
@@ -46,7 +46,7 @@ export function useTemplateEditor() {
     try {
       const stored = await templates.saveTemplate(templateRequest(keyStore.ledgerTemplate, fields.value));
       fields.value = editableFieldsOf(stored);
-      message.showSuccess(translate('ledgerTemplate.saved'));
+      message.showSuccess(catalogueText('ledgerTemplate.saved'));
     } catch (failure) {
       message.show(saveFailureText(failure), 'error');
     }
