@@ -139,9 +139,11 @@ Result<BioEnrollment> BioEnrollment::with_pin(Device& device, std::string_view p
 
 Result<cbor::Value> BioEnrollment::authenticated(std::uint8_t sub_command, const std::optional<cbor::Value>& params) {
   const std::vector<std::uint8_t> message = sub_command_message({kModalityFingerprint}, sub_command, params);
+  auto auth = token_.authenticate(message);
+  if (!auth) return auth.failure();
   cbor::Map request = bio_request(sub_command, params);
   request.emplace_back(integer(kMemberProtocol), integer(static_cast<std::int64_t>(token_.protocol)));
-  request.emplace_back(integer(kMemberPinUvAuthParam), bytes(token_.authenticate(message)));
+  request.emplace_back(integer(kMemberPinUvAuthParam), bytes(*auth));
   return send(device_, command_, std::move(request));
 }
 

@@ -47,8 +47,10 @@ Result<std::optional<std::size_t>> find_batch_with_credential(ctaphid::Connectio
   for (std::size_t index = 0; index < batches.size(); ++index) {
     auto challenge = fresh_challenge();
     if (!challenge) return challenge.failure();
+    const auto client_data_hash = ctap2::sha256(*challenge);
+    if (!client_data_hash) return client_data_hash.failure();
     const ctap2::AssertionRequest probe{.rp_id = std::string(rp_id),
-                                        .client_data_hash = ctap2::sha256(*challenge),
+                                        .client_data_hash = *client_data_hash,
                                         .allow_list = batches[index],
                                         .user_presence = false};
     auto assertions = ctap2::get_assertion(connection, probe);
