@@ -9,9 +9,6 @@
 namespace qvd::fido {
 namespace {
 
-// What CTAP lets a platform assume of a key that reports no maxMsgSize.
-constexpr std::uint64_t kDefaultMaxMessageSize = 1024;
-
 bool fits(const CredentialIds& batch, const ListLimits& limits,
           const std::function<std::size_t(const CredentialIds&)>& request_size) {
   if (limits.max_count && batch.size() > *limits.max_count) return false;
@@ -21,9 +18,11 @@ bool fits(const CredentialIds& batch, const ListLimits& limits,
 }  // namespace
 
 ListLimits list_limits(const ctap2::AuthenticatorInfo& info) {
-  const std::uint64_t reported = info.max_msg_size.value_or(kDefaultMaxMessageSize);
+  // Keys that report 0 mean no limit of their own.
+  const std::uint64_t reported = info.max_msg_size.value_or(0);
+  const std::uint64_t largest = reported > 0 ? reported : ctaphid::kMaxMessageSize;
   return ListLimits{.max_count = info.max_credential_count_in_list,
-                    .max_message_size = std::min<std::uint64_t>(reported, ctaphid::kMaxMessageSize)};
+                    .max_message_size = std::min<std::uint64_t>(largest, ctaphid::kMaxMessageSize)};
 }
 
 std::vector<CredentialIds> credential_batches(const CredentialIds& ids, const ListLimits& limits,
