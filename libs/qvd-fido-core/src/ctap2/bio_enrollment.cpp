@@ -130,9 +130,12 @@ Result<BioEnrollment> BioEnrollment::with_pin(Device& device, std::string_view p
   auto client_pin = ClientPin::for_device(device);
   if (!client_pin) return client_pin.failure();
   const std::uint8_t command = chosen_command(device);
-  auto token = command == kCmdBioEnrollmentPreview
-                   ? client_pin->get_pin_token(pin)
-                   : client_pin->get_pin_uv_auth_token_using_pin(pin, kPermissionBioEnrollment);
+  // A key that does not list pinUvAuthToken has no token with permissions to give, whichever
+  // command it is asked under.
+  const auto info = device.info();
+  const bool with_permissions = command == kCmdBioEnrollment && info && knows_tokens_with_permissions(*info);
+  auto token = with_permissions ? client_pin->get_pin_uv_auth_token_using_pin(pin, kPermissionBioEnrollment)
+                                : client_pin->get_pin_token(pin);
   if (!token) return token.failure();
   return BioEnrollment(device, command, std::move(*token));
 }
