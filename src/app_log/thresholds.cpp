@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <utility>
 
 #include "app_log/targets.hpp"
@@ -17,12 +18,18 @@ constexpr std::array<std::pair<std::string_view, Threshold>, 2> listed_threshold
     {targets::core, Threshold::Info},
 }};
 
+std::atomic<bool> core_at_debug{false};
+
+Threshold listed_threshold(std::string_view name, Threshold threshold) {
+  return name == targets::core && core_at_debug.load() ? Threshold::Debug : threshold;
+}
+
 }  // namespace
 
 Threshold threshold_for(std::string_view target) {
   for (;;) {
     for (const auto& [name, threshold] : listed_thresholds) {
-      if (target == name) return threshold;
+      if (target == name) return listed_threshold(name, threshold);
     }
     const auto parent_end = target.rfind("::");
     if (parent_end == std::string_view::npos) return default_threshold;
@@ -32,8 +39,12 @@ Threshold threshold_for(std::string_view target) {
 
 Threshold least_severe_threshold() {
   Threshold least_severe = default_threshold;
-  for (const auto& [name, threshold] : listed_thresholds) least_severe = std::max(least_severe, threshold);
+  for (const auto& [name, threshold] : listed_thresholds) {
+    least_severe = std::max(least_severe, listed_threshold(name, threshold));
+  }
   return least_severe;
 }
+
+void log_core_at_debug(bool on) { core_at_debug.store(on); }
 
 }  // namespace zo::app_log

@@ -55,10 +55,12 @@ std::string root_relative(std::string_view source) {
 
 }  // namespace
 
-std::string csp_script_hash(std::span<const std::uint8_t> script) {
+std::optional<std::string> csp_script_hash(std::span<const std::uint8_t> script) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int digest_size = 0;
-  EVP_Digest(script.data(), script.size(), digest.data(), &digest_size, EVP_sha256(), nullptr);
+  if (EVP_Digest(script.data(), script.size(), digest.data(), &digest_size, EVP_sha256(), nullptr) != 1) {
+    return std::nullopt;
+  }
   std::array<unsigned char, 64> base64{};  // 4 * ceil(32 / 3) characters and the terminator
   const int length = EVP_EncodeBlock(base64.data(), digest.data(), static_cast<int>(digest_size));
   return "'sha256-" + std::string(reinterpret_cast<const char*>(base64.data()), static_cast<std::size_t>(length)) + "'";

@@ -10,7 +10,8 @@
 
 namespace zo::platform {
 
-std::string csp_script_hash(std::span<const std::uint8_t> script);
+// Nothing when OpenSSL cannot hash: a policy naming the digest of nothing would block the page.
+std::optional<std::string> csp_script_hash(std::span<const std::uint8_t> script);
 
 // The URL path ("/assets/index-….js") of the first external script that a built page loads,
 // from the page's own text; nothing when the page loads no script. Relative forms ("./x",

@@ -10,6 +10,7 @@
 
 #include "app_log/app_log.hpp"
 #include "app_log/panic_hook.hpp"
+#include "app_log/thresholds.hpp"
 #include "app_log/targets.hpp"
 #include "commands/folder_removal.hpp"
 #include "commands/uninstall_environment.hpp"
@@ -89,12 +90,18 @@ int run(int argc, char** argv) {
     return 0;
   }
   platform::restrict_app_folders(folders);
+  // For placing a stall with a key: every HID frame and every wait for the device lock.
+  app_log::log_core_at_debug(std::getenv("ZO_DEBUG_LOG") != nullptr);
   if (auto log = app_log::configure(folders.log); !log) {
     return startup_failure("building the application failed: the log folder cannot be created: " + log.error());
   }
-  qvd::set_log_sink([](qvd::LogLevel level, std::string_view target, std::string_view message) {
-    app_log::log(static_cast<app_log::Level>(level), target, message);
-  });
+  qvd::set_log_sink(
+      [](qvd::LogLevel level, std::string_view target, std::string_view message) {
+        app_log::log(static_cast<app_log::Level>(level), target, message);
+      },
+      [](qvd::LogLevel level, std::string_view target) {
+        return app_log::would_log(static_cast<app_log::Level>(level), target);
+      });
   clear_interrupted_writes(folders.data);
 
   auto context = build_context_on_startup_thread([] {

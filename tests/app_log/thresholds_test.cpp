@@ -46,6 +46,19 @@ TEST(ThresholdsTest, GlobalMaximumStartsAtTheLeastSevereThreshold) {
   EXPECT_EQ(least_severe_threshold(), Threshold::Info);
 }
 
+// Only the core's targets go down to Debug; the rest keep their thresholds.
+TEST(ThresholdsTest, TheCoreAtDebugLetsItsFramesThrough) {
+  log_core_at_debug(true);
+  const Threshold core_frames = threshold_for("qvd_fido_core::ctaphid");
+  const Threshold application = threshold_for("zevrin_ostrel_lib::commands");
+  const Threshold least_severe = least_severe_threshold();
+  log_core_at_debug(false);
+  EXPECT_EQ(core_frames, Threshold::Debug);
+  EXPECT_EQ(application, Threshold::Info);
+  EXPECT_EQ(least_severe, Threshold::Debug);
+  EXPECT_EQ(threshold_for("qvd_fido_core::ctaphid"), Threshold::Info);
+}
+
 // Counts how often it is formatted, to show that a line that cannot pass is not formatted.
 struct FormatCounter {
   int* count;

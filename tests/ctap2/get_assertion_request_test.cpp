@@ -18,7 +18,7 @@ std::string repeated(std::string_view hex_byte, std::size_t times) {
 }
 
 Sha256Digest digest_of(std::string_view text) {
-  return sha256(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return sha256(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value();
 }
 
 TEST(GetAssertionRequest, WritesEveryMemberInCanonicalOrder) {

@@ -141,7 +141,7 @@ struct HmacSecretKey {
     const auto protocol = input.find(4) ? PinProtocolVersion::two : PinProtocolVersion::one;
     const SecretBytes shared = pin_key.shared_secret(*input.find(1), protocol);
     const cbor::Bytes& salt_enc = *input.find(2)->as_bytes();
-    if (authenticate(protocol, shared.span(), salt_enc) != *input.find(3)->as_bytes()) return {softkey::kCtap2ErrPinAuthInvalid};
+    if (authenticate(protocol, shared.span(), salt_enc).value() != *input.find(3)->as_bytes()) return {softkey::kCtap2ErrPinAuthInvalid};
     const SecretBytes salts = decrypt(protocol, shared, salt_enc).value();
     std::vector<std::uint8_t> outputs;
     for (std::size_t offset = 0; offset < salts.size(); offset += 32) {

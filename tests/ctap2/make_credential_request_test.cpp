@@ -47,7 +47,7 @@ TEST(MakeCredentialRequest, WritesEveryMemberInCanonicalOrder) {
       "07" "a1" "62726bf5"                                                     // {"rk": true}
       "08" "50" "55555555555555555555555555555555"                             // pinUvAuthParam
       "09" "01");                                                              // protocol one
-  EXPECT_EQ(make_credential_request(params, sha256(params.client_data), pin_uv_auth_param), expected);
+  EXPECT_EQ(make_credential_request(params, sha256(params.client_data).value(), pin_uv_auth_param), expected);
 }
 
 struct RequestCase {
@@ -73,7 +73,7 @@ class MakeCredentialRequestMembers : public ::testing::TestWithParam<RequestCase
 TEST_P(MakeCredentialRequestMembers, AreThoseOfTheMode) {
   const RequestCase& c = GetParam();
   const std::vector<std::uint8_t> auth(16, 0x55);
-  const auto request = make_credential_request(c.params, sha256(c.params.client_data),
+  const auto request = make_credential_request(c.params, sha256(c.params.client_data).value(),
                                                c.with_pin_uv_auth_param ? std::optional(std::span(auth)) : std::nullopt);
   ASSERT_EQ(request.front(), kCmdMakeCredential);
   auto decoded = cbor::decode(std::span(request).subspan(1), {.require_canonical = true});
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MakeCredentialRequest, FillsEmptyValuesAsKeysExpectThem) {
   const MakeCredentialParams params = empty_params(TouchOnly{});
-  const auto request = make_credential_request(params, sha256(params.client_data), std::nullopt);
+  const auto request = make_credential_request(params, sha256(params.client_data).value(), std::nullopt);
   auto decoded = cbor::decode(std::span(request).subspan(1));
   ASSERT_TRUE(decoded.ok()) << decoded.error();
 
@@ -128,7 +128,7 @@ TEST(MakeCredentialRequest, KeepsTheOrderOfAlgorithmsAndExcludedIds) {
   MakeCredentialParams params = empty_params(TouchOnly{});
   params.algorithms = {-8, -257, -7};
   params.excluded_credential_ids = {{0x03}, {0x01, 0x01}, {0x02}};
-  const auto request = make_credential_request(params, sha256(params.client_data), std::nullopt);
+  const auto request = make_credential_request(params, sha256(params.client_data).value(), std::nullopt);
   auto decoded = cbor::decode(std::span(request).subspan(1));
   ASSERT_TRUE(decoded.ok()) << decoded.error();
   std::vector<std::int32_t> algorithms;
@@ -143,9 +143,9 @@ TEST(MakeCredentialRequest, KeepsTheOrderOfAlgorithmsAndExcludedIds) {
 
 TEST(AppendSha256, PutsTheDigestOfTheValueBehindTheBytes) {
   const std::array<std::uint8_t, 32> zeros{};
-  EXPECT_EQ(append_sha256(hex("0102"), zeros),
+  EXPECT_EQ(append_sha256(hex("0102"), zeros).value(),
             hex("0102" "66687aadf862bd776c8fc18b8e9f8e20089714856ee233b3902a591d0d5f2925"));
-  EXPECT_EQ(append_sha256({}, zeros), hex("66687aadf862bd776c8fc18b8e9f8e20089714856ee233b3902a591d0d5f2925"));
+  EXPECT_EQ(append_sha256({}, zeros).value(), hex("66687aadf862bd776c8fc18b8e9f8e20089714856ee233b3902a591d0d5f2925"));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_P(PinTokenOfEveryLength, AuthenticatesTheRequestUnchanged) {
   ASSERT_EQ(soft.make_credential_requests.size(), 1u);
   auto request = cbor::decode(soft.make_credential_requests.front());
   ASSERT_TRUE(request.ok()) << request.error();
-  const Sha256Digest hash = sha256(params.client_data);
+  const Sha256Digest hash = sha256(params.client_data).value();
   EXPECT_EQ(*request->find(8)->as_bytes(), first_16_bytes_of_hmac(pin_key.token(), hash));
   EXPECT_EQ(request->find(9)->as_int(), 1);
   EXPECT_EQ(soft.commands(), (std::vector<std::uint8_t>{0x06, 0x06, 0x01}));

@@ -5,10 +5,13 @@
 #include "ctap2/pin_protocol.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <array>
 #include <string_view>
 
+#include "ctap2/client_pin.hpp"
+#include "ctap2/sha256.hpp"
 #include "hex_bytes.hpp"
 
 namespace qvd::ctap2 {
@@ -121,12 +124,31 @@ TEST(PinProtocolAuthenticate, MatchesTheVectors) {
   const std::vector<std::uint8_t> message(message_text.begin(), message_text.end());
   const auto token = hex("404142434445464748494a4b4c4d4e4f505152535455565758595a5b5c5d5e5f");
   // Protocol one keeps the first 16 bytes of the HMAC.
-  EXPECT_EQ(authenticate(PinProtocolVersion::one, hex(kSharedOne), message), hex("c01a51e441c50a42cabe9edb1e890c56"));
+  EXPECT_EQ(authenticate(PinProtocolVersion::one, hex(kSharedOne), message).value(), hex("c01a51e441c50a42cabe9edb1e890c56"));
   // Protocol two signs with the HMAC half of the shared secret, and with a token whole.
-  EXPECT_EQ(authenticate(PinProtocolVersion::two, hex(kSharedTwo), message),
+  EXPECT_EQ(authenticate(PinProtocolVersion::two, hex(kSharedTwo), message).value(),
             hex("375b2527869ccd7a3acf5bfa695675dba053ebacd73f38ace2bbd9658b0df795"));
-  EXPECT_EQ(authenticate(PinProtocolVersion::two, token, message),
+  EXPECT_EQ(authenticate(PinProtocolVersion::two, token, message).value(),
             hex("ae48c755c9f782ce621b1703b48490f7dbe3961062005551b77c63bcbccfeac1"));
+}
+
+// With only FIPS implementations allowed and no FIPS provider loaded, OpenSSL has no SHA-256 and
+// no HMAC to offer: what is made from them fails instead of going out empty or zero.
+class OpenSslWithoutDigests : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1); }
+  void TearDown() override { EVP_default_properties_enable_fips(nullptr, 0); }
+};
+
+TEST_F(OpenSslWithoutDigests, NothingIsHashedOrAuthenticated) {
+  const std::vector<std::uint8_t> message{0x01, 0x02, 0x03};
+  EXPECT_FALSE(authenticate(PinProtocolVersion::one, hex(kSharedOne), message).ok());
+  EXPECT_FALSE(authenticate(PinProtocolVersion::two, hex(kSharedTwo), message).ok());
+  EXPECT_FALSE(derive_shared_secret(PinProtocolVersion::one, z()).ok());
+  EXPECT_FALSE(derive_shared_secret(PinProtocolVersion::two, z()).ok());
+  EXPECT_FALSE(pin_hash("1234").ok());
+  EXPECT_FALSE(sha256(message).ok());
+  EXPECT_FALSE(append_sha256(message, std::array<std::uint8_t, 32>{}).ok());
 }
 
 }  // namespace

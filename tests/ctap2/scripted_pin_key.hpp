@@ -60,7 +60,7 @@ class ScriptedPinKey {
   Reply answer_token(const qvd::cbor::Value& request) {
     const auto shared = shared_secret(*request.find(3), qvd::ctap2::PinProtocolVersion::one);
     auto pin_hash = qvd::ctap2::decrypt(qvd::ctap2::PinProtocolVersion::one, shared, *request.find(6)->as_bytes());
-    const qvd::ctap2::SecretBytes expected = qvd::ctap2::pin_hash(pin_);
+    const qvd::ctap2::SecretBytes expected = qvd::ctap2::pin_hash(pin_).value();
     if (!std::equal(pin_hash->span().begin(), pin_hash->span().end(), expected.span().begin(), expected.span().end())) {
       return softkey::status_reply(softkey::kCtap2ErrPinInvalid);
     }

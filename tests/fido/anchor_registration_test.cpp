@@ -215,31 +215,37 @@ struct KeyTakingTwoPerList {
   }
 };
 
-TEST(RegisterKeyAnchor, ALongerListThanTheKeyTakesIsProbedInBatchesBeforeTheOneTouch) {
+// The whole list goes first, as it would to any key; only the key's refusal brings getInfo
+// and the silent probes.
+TEST(RegisterKeyAnchor, AListTheKeyRefusesIsProbedInBatchesBeforeTheOneTouch) {
   const auto known = fido_test::ids(9);
   KeyTakingTwoPerList key_side({known[8]});
   auto answer = key_side.env.run(request_in(Mode::Pin, known));
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), kAlreadyRegistered);
 
-  // The PIN token; getInfo; five silent probes; the batch that holds the key's, authenticated.
+  // The PIN token; the whole list, refused; getInfo; five silent probes; the batch that holds
+  // the key's, authenticated.
   EXPECT_EQ(fido_test::commands_received(key_side.key),
-            (std::vector<std::uint8_t>{0x06, 0x06, 0x04, 0x02, 0x02, 0x02, 0x02, 0x02, 0x01}));
-  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{{known[8]}}));
+            (std::vector<std::uint8_t>{0x06, 0x06, 0x01, 0x04, 0x02, 0x02, 0x02, 0x02, 0x02, 0x01}));
+  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{known, {known[8]}}));
   for (const auto& [list, asked_presence] : key_side.credentials->lists()) EXPECT_FALSE(asked_presence);
   EXPECT_NE(key_side.key.ctap_log().back().decoded()->find(8), nullptr);
 }
 
+// With no batch holding one of the key's credentials, the registration goes with the first
+// batch, which the key takes.
 TEST(RegisterKeyAnchor, InBatchesAKeyHoldingNoneOfTheIdsGetsItsAnchor) {
+  const auto known = fido_test::ids(5);
   KeyTakingTwoPerList key_side({});
-  auto answer = key_side.env.run(request_in(Mode::TouchOnly, fido_test::ids(5)));
+  auto answer = key_side.env.run(request_in(Mode::TouchOnly, known));
   ASSERT_TRUE(answer.ok()) << answer.error();
-  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{{}}));
+  EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{known, {known[0], known[1]}}));
   EXPECT_EQ(key_side.credentials->requests.size(), 3u);
 }
 
-// A key that refuses a list its getInfo allowed is asked one id at a time, under a fresh
-// challenge.
+// A key that refuses a list its getInfo allows is asked one id at a time. The registration sent
+// after the probes carries the same client data as the refused one.
 TEST(RegisterKeyAnchor, AKeyRefusingAListItsLimitsAllowIsProbedOneIdAtATime) {
   const auto known = fido_test::ids(3);
   KeyTakingTwoPerList key_side({known[2]}, std::nullopt);
@@ -247,38 +253,37 @@ TEST(RegisterKeyAnchor, AKeyRefusingAListItsLimitsAllowIsProbedOneIdAtATime) {
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), kAlreadyRegistered);
   EXPECT_EQ(fido_test::commands_received(key_side.key),
-            (std::vector<std::uint8_t>{0x04, 0x01, 0x02, 0x02, 0x02, 0x01}));
+            (std::vector<std::uint8_t>{0x01, 0x04, 0x02, 0x02, 0x02, 0x01}));
   EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{known, {known[2]}}));
   std::vector<ByteString> hashes;
   for (const auto& request : key_side.key.ctap_log()) {
     if (request.command == 0x01) hashes.push_back(*request.decoded()->find(1)->as_bytes());
   }
   ASSERT_EQ(hashes.size(), 2u);
-  EXPECT_NE(hashes[0], hashes[1]);
+  EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 struct WholeListCase {
   const char* name;
   int ids;
-  std::vector<std::uint8_t> commands;
 };
 
 void PrintTo(const WholeListCase& c, std::ostream* out) { *out << c.name; }
 
 class RegisterKeyAnchorWithinLimits : public ::testing::TestWithParam<WholeListCase> {};
 
-// A list that cannot be cut goes as it is; a longer one is measured against getInfo first.
+// Within the key's limits the exchange is makeCredential alone, no getInfo before it.
 TEST_P(RegisterKeyAnchorWithinLimits, SendsTheWholeListInOneRequest) {
   const WholeListCase& c = GetParam();
   KeyTakingTwoPerList key_side({});
   ASSERT_TRUE(key_side.env.run(request_in(Mode::TouchOnly, fido_test::ids(c.ids))).ok());
-  EXPECT_EQ(fido_test::commands_received(key_side.key), c.commands);
+  EXPECT_EQ(fido_test::commands_received(key_side.key), (std::vector<std::uint8_t>{0x01}));
   EXPECT_EQ(key_side.exclude_lists(), (std::vector<std::vector<ByteString>>{fido_test::ids(c.ids)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, RegisterKeyAnchorWithinLimits,
-                         ::testing::Values(WholeListCase{"Empty", 0, {0x01}}, WholeListCase{"OneId", 1, {0x01}},
-                                           WholeListCase{"AtTheLimit", 2, {0x04, 0x01}}),
+                         ::testing::Values(WholeListCase{"Empty", 0}, WholeListCase{"OneId", 1},
+                                           WholeListCase{"AtTheLimit", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

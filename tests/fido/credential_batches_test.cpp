@@ -1,5 +1,6 @@
-// Cutting credential id lists into the batches a key takes, and the fresh challenges of the
-// ledger's and the backup's requests.
+// Cutting credential id lists into the batches a key takes, the limits read from a key's getInfo
+// (held to the sizes CTAP and CTAPHID give, not to the code's own), and the fresh challenges of
+// the ledger's and the backup's requests.
 
 #include "fido/credential_batches.hpp"
 
@@ -62,17 +63,41 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"count_and_size_together", {20, 20, 20, 60, 5}, {.max_count = 2, .max_message_size = 80}, {2, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ListLimits, TakeWhatTheKeyReportsWithinWhatCtapAllows) {
+// One CTAPHID message: an initialisation packet of 57 data bytes and at most 128 continuation
+// packets (sequence numbers 0 to 0x7F) of 59 each.
+constexpr std::uint64_t kOneCtaphidMessage = 57 + 128 * 59;
+
+struct LimitsCase {
+  const char* name;
+  std::optional<std::uint64_t> max_msg_size;         // getInfo 0x05
+  std::optional<std::uint64_t> max_count_in_list;    // getInfo 0x07
+  std::uint64_t message_size;
+  std::optional<std::uint64_t> count;
+};
+
+class ReportedLimits : public ::testing::TestWithParam<LimitsCase> {};
+
+TEST_P(ReportedLimits, AreTheKeysWithinOneCtaphidMessage) {
+  const LimitsCase& c = GetParam();
   ctap2::AuthenticatorInfo info;
-  EXPECT_EQ(list_limits(info).max_message_size, 1024u);
-  EXPECT_FALSE(list_limits(info).max_count.has_value());
-  info.max_msg_size = 2048;
-  info.max_credential_count_in_list = 8;
-  EXPECT_EQ(list_limits(info).max_message_size, 2048u);
-  EXPECT_EQ(list_limits(info).max_count, 8u);
-  info.max_msg_size = 65535;
-  EXPECT_EQ(list_limits(info).max_message_size, 7609u);
+  info.max_msg_size = c.max_msg_size;
+  info.max_credential_count_in_list = c.max_count_in_list;
+  const ListLimits limits = list_limits(info);
+  EXPECT_EQ(limits.max_message_size, c.message_size);
+  EXPECT_EQ(limits.max_count, c.count);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    GetInfo, ReportedLimits,
+    ::testing::Values(
+        // No maxMsgSize, or 0 (which keys send for "none"): nothing smaller than the transport's.
+        LimitsCase{"nothing_reported", std::nullopt, std::nullopt, 7609, std::nullopt},
+        LimitsCase{"message_size_zero", 0, std::nullopt, 7609, std::nullopt},
+        LimitsCase{"as_reported", 1200, 8, 1200, 8},
+        LimitsCase{"count_alone", std::nullopt, 2, 7609, 2},
+        LimitsCase{"one_message_exactly", kOneCtaphidMessage, std::nullopt, 7609, std::nullopt},
+        LimitsCase{"more_than_one_message", 65535, 20, 7609, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Challenge, IsOneUuidWrittenTwice) {
   Uuid uuid{};

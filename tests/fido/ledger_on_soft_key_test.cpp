@@ -146,17 +146,28 @@ TEST_P(NinthOfNine, IsIdentifiedWithOneTouch) {
   EXPECT_EQ(assertion_presence(nine.key), (std::vector<bool>{false, false, false, false, false, true}));
 }
 
-TEST_P(NinthOfNine, IsRecognisedWhenRegisteringAgain) {
-  NineIds nine(taking_two_per_list(KeyConfig::ctap20().with_pin("1234"), GetParam()));
+TEST(NinthOfNineOnAKeyRefusingLongerLists, IsRecognisedWhenRegisteringAgain) {
+  NineIds nine(taking_two_per_list(KeyConfig::ctap20().with_pin("1234"), false));
   nine.key.touch();
   auto answer = nine.env.run(qvd::RegisterKeyAnchor{.known_credential_ids = nine.ids, .pin = SecretText("1234")});
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), kAlreadyRegistered);
-  // The PIN token; getInfo; five silent probes; the batch that holds the key's own, refused after
-  // the touch.
+  // The PIN token; the whole list, refused; getInfo; five silent probes; the batch that holds
+  // the key's own, refused after the touch.
   EXPECT_EQ(fido_test::commands_received(nine.key),
-            (std::vector<std::uint8_t>{0x06, 0x06, 0x04, 0x02, 0x02, 0x02, 0x02, 0x02, 0x01}));
+            (std::vector<std::uint8_t>{0x06, 0x06, 0x01, 0x04, 0x02, 0x02, 0x02, 0x02, 0x02, 0x01}));
   EXPECT_EQ(assertion_presence(nine.key), (std::vector<bool>(5, false)));
+}
+
+// A key that reads a list only up to its limit gives no sign of it: the registration goes to it
+// whole, in the one request any key gets, and the key checks only the ids it read.
+TEST(NinthOfNineOnAKeyIgnoringTheRest, GoesInTheOneRequestAnyKeyGets) {
+  NineIds nine(taking_two_per_list(KeyConfig::ctap20().with_pin("1234"), true));
+  nine.key.touch();
+  auto answer = nine.env.run(qvd::RegisterKeyAnchor{.known_credential_ids = nine.ids, .pin = SecretText("1234")});
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(fido_test::commands_received(nine.key), (std::vector<std::uint8_t>{0x06, 0x06, 0x01}));
+  EXPECT_EQ(nine.key.ctap_log().back().decoded()->find(5)->as_array()->size(), nine.ids.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(OnAKeyThatTakesTwoPerList, NinthOfNine, ::testing::Bool(),

@@ -1,6 +1,8 @@
 #pragma once
-// Catches the device core's log lines for the length of a test.
+// Catches the device core's log lines for the length of a test, from Info up as the program's
+// log takes them, or down to a more detailed level.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,10 +21,11 @@ struct LogLine {
 
 class LogCapture {
  public:
-  LogCapture() {
+  explicit LogCapture(qvd::LogLevel most_detailed = qvd::LogLevel::Info) {
     std::lock_guard lock(mutex());
     lines().clear();
-    qvd::set_log_sink(&record);
+    level() = most_detailed;
+    qvd::set_log_sink(&record, &wants);
   }
   ~LogCapture() { qvd::set_log_sink(nullptr); }
   LogCapture(const LogCapture&) = delete;
@@ -42,6 +45,11 @@ class LogCapture {
     static std::vector<LogLine> instance;
     return instance;
   }
+  static std::atomic<qvd::LogLevel>& level() {
+    static std::atomic<qvd::LogLevel> instance{qvd::LogLevel::Info};
+    return instance;
+  }
+  static bool wants(qvd::LogLevel line_level, std::string_view) { return line_level <= level().load(); }
   static void record(qvd::LogLevel level, std::string_view target, std::string_view message) {
     std::lock_guard lock(mutex());
     lines().push_back({level, std::string(target), std::string(message)});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ctap_log_reading.hpp"
 #include "fido/coded_texts.hpp"
 #include "fido/relying_parties.hpp"
@@ -12,6 +14,7 @@
 #include "fido/selection.hpp"
 #include "fido/make_credential.hpp"
 #include "fido/playground_key.hpp"
+#include "ctap2/sha256.hpp"
 
 namespace {
 
@@ -250,6 +253,70 @@ TEST(PlaygroundRegister, RequiredIsSatisfiedOnlyByTheUvFlag) {
     EXPECT_EQ(registered["flags"]["userVerified"], !c.flag_clear) << c.user_verification;
     EXPECT_EQ(registered["userVerificationSatisfied"], c.satisfied) << c.user_verification << " " << c.flag_clear;
   }
+}
+
+// `count` credential ids in hex, none of them the key's.
+std::vector<std::string> foreign_ids(int count) {
+  std::vector<std::string> ids;
+  for (int i = 1; i <= count; ++i) ids.push_back(qvd::fido::to_hex(std::vector<std::uint8_t>(48, static_cast<std::uint8_t>(i))));
+  return ids;
+}
+
+struct SentRegistration {
+  std::vector<std::uint8_t> commands;              // every CTAP2 command the key received
+  std::vector<std::size_t> exclude_list_lengths;   // of each makeCredential
+  std::vector<qvd::ByteString> client_data_hashes;  // of each makeCredential
+};
+
+SentRegistration sent_registration(const softkey::SoftKey& key) {
+  SentRegistration sent;
+  for (const auto& request : key.ctap_log()) {
+    sent.commands.push_back(request.command);
+    if (request.command != kMakeCredential) continue;
+    const Value decoded = *request.decoded();
+    sent.exclude_list_lengths.push_back(decoded.find(5) ? decoded.find(5)->as_array()->size() : 0);
+    sent.client_data_hashes.push_back(*decoded.find(1)->as_bytes());
+  }
+  return sent;
+}
+
+qvd::ByteString sha256_of_hex(const std::string& hex) {
+  const auto digest = qvd::ctap2::sha256(*qvd::fido::from_hex(hex)).value();
+  return qvd::ByteString(digest.begin(), digest.end());
+}
+
+// The soft key takes 8 ids in a list and refuses more. Nine excluded ids: the key refuses the
+// list, the probes find none of them, and the registration goes again with the first eight,
+// carrying the challenge the answer shows; its attestation verifies against that challenge.
+TEST(PlaygroundRegister, AListTheKeyRefusesKeepsTheShownChallenge) {
+  PlaygroundKey playground;
+  auto request = registration("frank");
+  request.exclude_credentials = foreign_ids(9);
+  const qvd::Json answer = playground.registered(std::move(request));
+  ASSERT_TRUE(answer.is_object());
+  EXPECT_EQ(answer["attestationType"], "basic");
+  EXPECT_EQ(answer["attestationVerified"], true);
+
+  const SentRegistration sent = sent_registration(playground.key);
+  EXPECT_EQ(sent.exclude_list_lengths, (std::vector<std::size_t>{9, 8}));
+  const qvd::ByteString shown = sha256_of_hex(answer["challenge"]);
+  EXPECT_EQ(sent.client_data_hashes, (std::vector<qvd::ByteString>{shown, shown}));
+  const auto first = std::find(sent.commands.begin(), sent.commands.end(), kMakeCredential);
+  EXPECT_EQ(std::vector<std::uint8_t>(first, sent.commands.end()),
+            (std::vector<std::uint8_t>{kMakeCredential, 0x04, 0x02, 0x02, kMakeCredential}));
+}
+
+// Within the key's limits the registration is the same exchange as with no exclude list at all.
+TEST(PlaygroundRegister, AListWithinTheKeysLimitsAddsNoRequest) {
+  PlaygroundKey without_list;
+  without_list.registered(registration("grace"));
+  PlaygroundKey eight;
+  auto request = registration("grace");
+  request.exclude_credentials = foreign_ids(8);
+  const qvd::Json answer = eight.registered(std::move(request));
+  EXPECT_EQ(answer["attestationVerified"], true);
+  EXPECT_EQ(sent_registration(eight.key).commands, sent_registration(without_list.key).commands);
+  EXPECT_EQ(sent_registration(eight.key).exclude_list_lengths, (std::vector<std::size_t>{8}));
 }
 
 // Between the options probe and makeCredential other requests may move the selection: the

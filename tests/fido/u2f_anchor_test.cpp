@@ -73,7 +73,8 @@ const ByteString kForeignHandle(64, 0x5A);
 TEST(RegisterKeyAnchorU2f, RegistersUnderTheLedgersApplicationParameter) {
   U2fKeyWithAnchor u2f;
   const std::string_view rp_id = qvd::fido::kLedgerAnchorRelyingParty.id;
-  const auto application = qvd::ctap2::sha256(std::span(reinterpret_cast<const std::uint8_t*>(rp_id.data()), rp_id.size()));
+  const auto application =
+      qvd::ctap2::sha256(std::span(reinterpret_cast<const std::uint8_t*>(rp_id.data()), rp_id.size())).value();
   const auto& registration = u2f.key.messages().back().payload;
   EXPECT_EQ(registration[1], kRegister);
   // After the 7-byte header and the challenge.

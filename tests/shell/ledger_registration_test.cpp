@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -334,13 +335,23 @@ TEST_F(AlreadyRegistered, ALedgerLongerThanTheKeyTakesInOneListIsStillRecognised
   EXPECT_EQ(stored().size(), 9u);
 }
 
-// Such a key would make a second anchor, were the whole ledger sent as its exclusion list.
-TEST_F(AlreadyRegistered, AKeyIgnoringTheIdsPastItsListLimitIsStillRecognised) {
+// Such a key gives no sign that it read only part of the list: the ledger goes to it whole, in
+// the one makeCredential every key gets.
+TEST_F(AlreadyRegistered, AKeyIgnoringTheIdsPastItsListLimitGetsTheWholeLedgerInOneRequest) {
   KeyConfig config = listing_at_most(2, KeyConfig::ctap21().with_pin("1234"));
   config.ignores_ids_past_list_limit = true;
-  const Json first = register_once(std::move(config), foreign_records(8));
-  EXPECT_EQ(registered_again(2)["id"], first["id"]);
-  EXPECT_EQ(stored().size(), 9u);
+  register_once(std::move(config), foreign_records(8));
+  const std::size_t before = backend().key(kPath)->ctap_log().size();
+  EXPECT_TRUE(register_again(2).ok);
+  std::vector<std::uint8_t> commands;
+  std::size_t excluded = 0;
+  const auto& log = backend().key(kPath)->ctap_log();
+  for (std::size_t i = before; i < log.size(); ++i) {
+    commands.push_back(log[i].command);
+    if (log[i].command == 0x01) excluded = log[i].decoded()->find(5)->as_array()->size();
+  }
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x01), 1);
+  EXPECT_EQ(excluded, 9u);
 }
 
 TEST_F(AlreadyRegistered, AnEditMadeWhileTheKeyIsAskedSurvives) {

@@ -1,6 +1,7 @@
 #include "platform/script_hash.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,7 @@ TEST(ScriptHash, IsTheQuotedBase64OfTheScriptsSha256) {
 }
 
 TEST(ScriptHash, HasTheFormAPolicyAccepts) {
-  const std::string hash = csp_script_hash(bytes_of("console.log('x')"));
+  const std::string hash = csp_script_hash(bytes_of("console.log('x')")).value();
   // 32 bytes are 44 Base64 characters with one padding sign.
   EXPECT_TRUE(std::regex_match(hash, std::regex("'sha256-[A-Za-z0-9+/]{43}='"))) << hash;
 }
@@ -43,6 +44,14 @@ struct PageCase {
   std::string_view html;
   std::optional<std::string_view> script;
 };
+
+// With only FIPS implementations allowed and no FIPS provider loaded OpenSSL has no SHA-256.
+TEST(ScriptHash, IsNothingWhenOpenSslCannotHash) {
+  ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+  const auto hash = csp_script_hash(bytes_of("console.log('x')"));
+  EVP_default_properties_enable_fips(nullptr, 0);
+  EXPECT_EQ(hash, std::nullopt);
+}
 
 TEST(ScriptHash, FindsTheScriptABuiltPageLoads) {
   const PageCase kCases[] = {

@@ -114,6 +114,7 @@ Capabilities capabilities_of(const KeyConfig& config) {
   capabilities.large_blobs = option(options, "largeBlobs").has_value();
   read_credential_capabilities(*info, capabilities);
   capabilities.ignores_ids_past_list_limit = config.ignores_ids_past_list_limit;
+  capabilities.unknown_client_pin_subcommand_status = config.unknown_client_pin_subcommand_status;
   if (const Value* max_rp_ids = info->find(0x10))
     capabilities.max_rp_ids_for_min_pin_length = max_rp_ids->as_uint().value_or(0);
   if (config.credential_management_commands) {

@@ -58,6 +58,7 @@ struct Capabilities {
   std::optional<std::uint64_t> max_message_size;
   std::optional<std::uint64_t> max_credential_count_in_list;
   bool ignores_ids_past_list_limit = false;  // rather than refusing a longer list (KeyConfig)
+  std::uint8_t unknown_client_pin_subcommand_status = 0x3E;  // (KeyConfig)
   std::optional<std::uint64_t> max_credential_id_length;
   std::set<std::uint8_t> bio_enrollment_commands;
 

@@ -71,7 +71,7 @@ class ClientPin {
       default:
         break;
     }
-    return status_reply(kCtap2ErrInvalidSubcommand);
+    return status_reply(key_.capabilities.unknown_client_pin_subcommand_status);
   }
 
  private:

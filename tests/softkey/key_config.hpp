@@ -146,6 +146,9 @@ struct KeyConfig {
   // An exclude or allow list longer than getInfo's maxCredentialCountInList is read up to that
   // count and the rest ignored, as some keys do, instead of refused with CTAP2_ERR_LIMIT_EXCEEDED.
   bool ignores_ids_past_list_limit = false;
+  // What a clientPIN subcommand the key does not know answers: CTAP2_ERR_INVALID_SUBCOMMAND, or
+  // CTAP1_ERR_OTHER (0x7F), as a CTAP 2.1-PRE firmware answers getPinUvAuthTokenUsing...
+  std::uint8_t unknown_client_pin_subcommand_status = 0x3E;
   // The user is verified (a PIN token or built-in UV is taken as usual) but the UV flag of the
   // authenticator data stays clear, as a faulty key could answer.
   bool leaves_uv_flag_clear = false;

@@ -34,6 +34,8 @@
 //   ignores_ids_past_list_limit        exclude and allow lists longer than maxCredentialCountInList
 //                                      are read up to it, the rest ignored, as some keys do
 //   leaves_uv_flag_clear               the user is verified, the UV flag is never set
+//   unknown_client_pin_subcommand_status   what a clientPIN subcommand the key lacks answers
+//                                      (0x3E, or 0x7F as some 2.1-PRE firmware does)
 //   serial, product, vendor_id, ...    the HID identity the backends list
 //   getInfo members as starting state: options alwaysUv, uv (built-in UV; true: set up),
 //   authnrCfg, setMinPINLength, pinUvAuthToken, credMgmt / credentialMgmtPreview; members

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "softkey_server/key_server.hpp"
+#include "softkey_server/request_log_file.hpp"
 #include "softkey_server/server_options.hpp"
 
 namespace {
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
 
   qvd::Result<void> served;
   while ((served = (*server)->serve_until_readable(signal_fd)) && touched(signal_fd)) (*server)->touch();
+  if (options->request_log) {
+    if (auto written = softkey_server::write_request_log(*options->request_log, (*server)->key().ctap_log()); !written) {
+      std::fprintf(stderr, "zevrin-softkey: %s\n", written.error().c_str());
+    }
+  }
   server->reset();
   ::close(signal_fd);
   if (!served) {

@@ -1,6 +1,7 @@
 // The attestation check: basic attestation with the test chain's certificate, self attestation
 // (with the credential's algorithm and with another), none, certificates without an algorithm,
-// and a certificate that does not parse; and how a statement map is read.
+// a certificate whose key is not on the algorithm's curve, and a certificate that does not
+// parse; and how a statement map is read.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "curve_keys.hpp"
 #include "softkey/attestation_certificate.hpp"
 #include "softkey/credential_key.hpp"
 #include "webauthn/attestation_check.hpp"
@@ -42,7 +44,12 @@ std::vector<AttestationCase> attestation_cases() {
   const CredentialKey eddsa = *CredentialKey::from_seed(-8, Bytes(32, 0x22));
   const Bytes other_data = softkey::bytes_of("authenticator data | another hash");
   const std::string subject(kSubject);
+  const webauthn_test::Pkey p384_key = webauthn_test::key_on("P-384");
+  const Bytes p384_certificate = webauthn_test::self_signed_certificate(p384_key.get(), "P-384 Attestation");
+  const Bytes p384_signature = webauthn_test::signature_of(p384_key.get(), kSignedData);
   return {
+      {"basic ES256 with a P-384 certificate", {-7, p384_signature, {p384_certificate}}, -7, false,
+       "CN=P-384 Attestation"},
       {"basic with the test chain", {-7, basic_signature, {certificate, softkey::attestation_root_certificate()}}, -8,
        true, subject},
       {"basic over other data", {-7, attestation_key.sign(other_data), {certificate}}, -7, false, subject},

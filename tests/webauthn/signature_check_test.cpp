@@ -1,6 +1,6 @@
 // Signatures by COSE algorithm: ES256 over a raw point or a certificate's key, Ed25519 over a
 // raw key; a key of another credential, a changed message, a misshapen key and an unknown
-// algorithm.
+// algorithm; and keys of certificates, held to the one curve each algorithm names.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "curve_keys.hpp"
 #include "softkey/credential_key.hpp"
 #include "webauthn/credential_public_key.hpp"
 #include "webauthn/signature_check.hpp"
@@ -63,6 +64,28 @@ std::vector<SignatureCase> signature_cases() {
 TEST(VerifySignature, ByAlgorithmWithARawKey) {
   for (const SignatureCase& c : signature_cases()) {
     EXPECT_EQ(verify_signature(c.alg, c.key, c.message, c.signature), c.expected) << c.name;
+  }
+}
+
+struct CurveCase {
+  std::int32_t alg;
+  std::string curve;
+  std::optional<bool> expected;
+};
+
+// Every key signs the message as its kind signs; only the algorithm's own curve verifies.
+TEST(VerifySignature, ByAlgorithmOnlyOnItsCurve) {
+  const std::vector<CurveCase> cases = {
+      {-7, "P-256", true},     {-7, "P-384", false},     {-7, "P-521", false}, {-7, "secp256k1", false},
+      {-7, "Ed25519", false},  {-8, "Ed25519", true},    {-8, "Ed448", false}, {-8, "P-256", false},
+      {-257, "P-256", std::nullopt},
+  };
+  for (const CurveCase& c : cases) {
+    const webauthn_test::Pkey key = webauthn_test::key_on(c.curve);
+    ASSERT_NE(key, nullptr) << c.curve;
+    const Bytes signature = webauthn_test::signature_of(key.get(), kMessage);
+    ASSERT_FALSE(signature.empty()) << c.curve;
+    EXPECT_EQ(verify_signature(c.alg, key.get(), kMessage, signature), c.expected) << c.alg << " " << c.curve;
   }
 }
 

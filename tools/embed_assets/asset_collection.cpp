@@ -99,7 +99,12 @@ std::optional<AssetCollection> collect_assets(const std::filesystem::path& dist,
     error = "cannot read " + *script_path;
     return std::nullopt;
   }
-  collection.script_hash = zo::platform::csp_script_hash(*script_bytes);
+  std::optional<std::string> script_hash = zo::platform::csp_script_hash(*script_bytes);
+  if (!script_hash) {
+    error = "cannot hash " + *script_path;
+    return std::nullopt;
+  }
+  collection.script_hash = std::move(*script_hash);
   return collection;
 }
 

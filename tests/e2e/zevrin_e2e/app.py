@@ -303,17 +303,20 @@ class App:
     # Keys
 
     def plug(self, name, preset="ctap21", product=None, vid=None, pid=None, serial=None, pin=None, bio=None,
-             bio_samples=None, passkeys=None):
+             bio_samples=None, passkeys=None, request_log=None):
         """Starts a software key and waits until it can be enumerated. pin: the key's PIN; bio:
         a fingerprint sensor answering "standard", "preview" or "both" bio-enrollment commands;
         bio_samples: what its first captures find, as (sample status, milliseconds until the
         finger is read) pairs (later captures find a good sample at once); passkeys:
         discoverable credentials the key starts with, as dicts of rpId, rpName, userName,
-        userDisplayName."""
+        userDisplayName; request_log: a file the key writes, once unplugged, with the CTAP2
+        requests it received (a JSON list of objects with "command", and for makeCredential
+        "clientDataHash" in hex and "excludeList", the number of ids)."""
         if name in self.keys:
             raise AppError(f"key {name} is plugged already")
         options = {"product": product, "vid": None if vid is None else f"{vid:04x}",
-                   "pid": None if pid is None else f"{pid:04x}", "serial": serial, "pin": pin, "bio": bio}
+                   "pid": None if pid is None else f"{pid:04x}", "serial": serial, "pin": pin, "bio": bio,
+                   "request-log": request_log}
         if bio_samples is not None:
             options["bio-samples"] = ",".join(f"{status}@{ms}" for status, ms in bio_samples)
         if passkeys is not None:

@@ -12,6 +12,7 @@
 #include "console/keepalive_event.hpp"
 #include "console/payload_hex.hpp"
 #include "console/reply_assembly.hpp"
+#include "fido/device_lock.hpp"
 #include "fido/failure_rules.hpp"
 #include "fido/hid_key_open.hpp"
 #include "fido/selection.hpp"
@@ -119,7 +120,7 @@ Result<CtapCommandResponse> run_raw_ctap_command(DeviceService& service, const C
                                                  const EventSink& events) {
   Clock& clock = service.clock();
   const auto start = clock.now();
-  std::unique_lock lock(service.state().device_lock);
+  std::unique_lock lock = fido::take_device_lock(service);
   auto entry = fido::resolve_selected_device(service);
   if (!entry) return entry.failure();
   auto payload = payload_of(request);

@@ -46,8 +46,9 @@ Result<AuthenticatorConfig> AuthenticatorConfig::with_pin(Device& device, std::s
 Result<void> AuthenticatorConfig::send(std::uint8_t sub_command, const std::optional<cbor::Value>& sub_command_params) {
   std::vector<std::uint8_t> message(kMessagePrefixSize, 0xFF);
   message.push_back(kCmdAuthenticatorConfig);
-  cbor::Map request = authenticated_sub_command_request(token_, std::move(message), sub_command, sub_command_params);
-  auto reply = device_.call(kCmdAuthenticatorConfig, cbor::Value::map(std::move(request)));
+  auto request = authenticated_sub_command_request(token_, std::move(message), sub_command, sub_command_params);
+  if (!request) return request.failure();
+  auto reply = device_.call(kCmdAuthenticatorConfig, cbor::Value::map(std::move(*request)));
   if (!reply) return reply.failure();
   return {};
 }

@@ -130,18 +130,23 @@ Result<BioEnrollment> BioEnrollment::with_pin(Device& device, std::string_view p
   auto client_pin = ClientPin::for_device(device);
   if (!client_pin) return client_pin.failure();
   const std::uint8_t command = chosen_command(device);
-  auto token = command == kCmdBioEnrollmentPreview
-                   ? client_pin->get_pin_token(pin)
-                   : client_pin->get_pin_uv_auth_token_using_pin(pin, kPermissionBioEnrollment);
+  // A key that does not list pinUvAuthToken has no token with permissions to give, whichever
+  // command it is asked under.
+  const auto info = device.info();
+  const bool with_permissions = command == kCmdBioEnrollment && info && knows_tokens_with_permissions(*info);
+  auto token = with_permissions ? client_pin->get_pin_uv_auth_token_using_pin(pin, kPermissionBioEnrollment)
+                                : client_pin->get_pin_token(pin);
   if (!token) return token.failure();
   return BioEnrollment(device, command, std::move(*token));
 }
 
 Result<cbor::Value> BioEnrollment::authenticated(std::uint8_t sub_command, const std::optional<cbor::Value>& params) {
   const std::vector<std::uint8_t> message = sub_command_message({kModalityFingerprint}, sub_command, params);
+  auto auth = token_.authenticate(message);
+  if (!auth) return auth.failure();
   cbor::Map request = bio_request(sub_command, params);
   request.emplace_back(integer(kMemberProtocol), integer(static_cast<std::int64_t>(token_.protocol)));
-  request.emplace_back(integer(kMemberPinUvAuthParam), bytes(token_.authenticate(message)));
+  request.emplace_back(integer(kMemberPinUvAuthParam), bytes(*auth));
   return send(device_, command_, std::move(request));
 }
 

@@ -54,12 +54,25 @@ bool knows_tokens_with_permissions(const AuthenticatorInfo& info) {
   return info.option("pinUvAuthToken").value_or(false);
 }
 
-SecretBytes pin_hash(std::string_view pin) {
+Result<SecretBytes> pin_hash(std::string_view pin) {
   SecretBytes digest(SHA256_DIGEST_LENGTH);
-  SHA256(reinterpret_cast<const unsigned char*>(pin.data()), pin.size(), digest.data());
+  if (SHA256(reinterpret_cast<const unsigned char*>(pin.data()), pin.size(), digest.data()) == nullptr) {
+    return fail("clientPIN: SHA-256 of the PIN failed");
+  }
   digest.truncate(kPinHashSize);
   return digest;
 }
+
+namespace {
+
+// pinHashEnc: the PIN's hash encrypted under the shared secret.
+Result<std::vector<std::uint8_t>> encrypted_pin_hash(const SharedSecret& shared, std::string_view pin) {
+  auto hashed = pin_hash(pin);
+  if (!hashed) return hashed.failure();
+  return encrypt(shared.protocol, shared.secret, hashed->span());
+}
+
+}  // namespace
 
 Result<PinProtocolVersion> choose_pin_protocol(std::span<const std::uint64_t> listed) {
   const auto lists = [&](PinProtocolVersion version) {
@@ -70,7 +83,7 @@ Result<PinProtocolVersion> choose_pin_protocol(std::span<const std::uint64_t> li
   return fail("clientPIN: the key lists no PIN/UV auth protocol this client speaks");
 }
 
-std::vector<std::uint8_t> PinUvAuthToken::authenticate(std::span<const std::uint8_t> message) const {
+Result<std::vector<std::uint8_t>> PinUvAuthToken::authenticate(std::span<const std::uint8_t> message) const {
   return ctap2::authenticate(protocol, value.span(), message);
 }
 
@@ -127,10 +140,11 @@ Result<void> ClientPin::set_pin(std::string_view new_pin) {
   auto new_pin_enc = encrypt(protocol_, shared->secret, padded->span());
   if (!new_pin_enc) return new_pin_enc.failure();
   const auto auth = authenticate(protocol_, shared->secret.span(), *new_pin_enc);
+  if (!auth) return auth.failure();
 
   cbor::Map parameters;
   parameters.emplace_back(integer(kKeyAgreementMember), shared->platform_key);
-  parameters.emplace_back(integer(kPinUvAuthParamMember), bytes(auth));
+  parameters.emplace_back(integer(kPinUvAuthParamMember), bytes(*auth));
   parameters.emplace_back(integer(kNewPinEncMember), bytes(*new_pin_enc));
   auto reply = exchange(kSetPin, std::move(parameters), "setPIN");
   if (!reply) return reply.failure();
@@ -144,15 +158,16 @@ Result<void> ClientPin::change_pin(std::string_view current_pin, std::string_vie
   if (!shared) return shared.failure();
   auto new_pin_enc = encrypt(protocol_, shared->secret, padded->span());
   if (!new_pin_enc) return new_pin_enc.failure();
-  auto pin_hash_enc = encrypt(protocol_, shared->secret, pin_hash(current_pin).span());
+  auto pin_hash_enc = encrypted_pin_hash(*shared, current_pin);
   if (!pin_hash_enc) return pin_hash_enc.failure();
   std::vector<std::uint8_t> message = *new_pin_enc;
   message.insert(message.end(), pin_hash_enc->begin(), pin_hash_enc->end());
   const auto auth = authenticate(protocol_, shared->secret.span(), message);
+  if (!auth) return auth.failure();
 
   cbor::Map parameters;
   parameters.emplace_back(integer(kKeyAgreementMember), shared->platform_key);
-  parameters.emplace_back(integer(kPinUvAuthParamMember), bytes(auth));
+  parameters.emplace_back(integer(kPinUvAuthParamMember), bytes(*auth));
   parameters.emplace_back(integer(kNewPinEncMember), bytes(*new_pin_enc));
   parameters.emplace_back(integer(kPinHashEncMember), bytes(*pin_hash_enc));
   auto reply = exchange(kChangePin, std::move(parameters), "changePIN");
@@ -188,7 +203,7 @@ cbor::Map permission_members(std::uint8_t permissions, std::optional<std::string
 Result<PinUvAuthToken> ClientPin::get_pin_token(std::string_view pin) {
   auto shared = get_key_agreement();
   if (!shared) return shared.failure();
-  auto pin_hash_enc = encrypt(protocol_, shared->secret, pin_hash(pin).span());
+  auto pin_hash_enc = encrypted_pin_hash(*shared, pin);
   if (!pin_hash_enc) return pin_hash_enc.failure();
   cbor::Map parameters;
   parameters.emplace_back(integer(kPinHashEncMember), bytes(*pin_hash_enc));
@@ -199,7 +214,7 @@ Result<PinUvAuthToken> ClientPin::get_pin_uv_auth_token_using_pin(std::string_vi
                                                                   std::optional<std::string_view> rp_id) {
   auto shared = get_key_agreement();
   if (!shared) return shared.failure();
-  auto pin_hash_enc = encrypt(protocol_, shared->secret, pin_hash(pin).span());
+  auto pin_hash_enc = encrypted_pin_hash(*shared, pin);
   if (!pin_hash_enc) return pin_hash_enc.failure();
   cbor::Map parameters = permission_members(permissions, rp_id);
   parameters.emplace_back(integer(kPinHashEncMember), bytes(*pin_hash_enc));

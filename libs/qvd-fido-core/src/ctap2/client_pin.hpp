@@ -35,7 +35,7 @@ inline constexpr std::uint8_t kPermissionAuthenticatorConfig = 0x20;
 bool knows_tokens_with_permissions(const AuthenticatorInfo& info);
 
 // LEFT(SHA-256(pin), 16): what proves the PIN, encrypted, in getPinToken and changePIN.
-SecretBytes pin_hash(std::string_view pin);
+Result<SecretBytes> pin_hash(std::string_view pin);
 
 // Protocol one when the key lists it, else two. A key that lists no protocol (CTAP 2.0 keys
 // may leave the member out) gets protocol one; a key that lists only others cannot be served.
@@ -53,7 +53,7 @@ struct PinUvAuthToken {
   SecretBytes value;
 
   // The pinUvAuthParam of `message` under this token.
-  std::vector<std::uint8_t> authenticate(std::span<const std::uint8_t> message) const;
+  Result<std::vector<std::uint8_t>> authenticate(std::span<const std::uint8_t> message) const;
 };
 
 class ClientPin {

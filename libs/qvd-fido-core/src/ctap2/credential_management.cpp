@@ -116,7 +116,9 @@ Result<cbor::Value> CredentialManagement::send(cbor::Map request) {
 
 Result<cbor::Value> CredentialManagement::authenticated(std::uint8_t sub_command,
                                                         const std::optional<cbor::Value>& params) {
-  return send(authenticated_sub_command_request(token_, {}, sub_command, params));
+  auto request = authenticated_sub_command_request(token_, {}, sub_command, params);
+  if (!request) return request.failure();
+  return send(std::move(*request));
 }
 
 Result<cbor::Value> CredentialManagement::next(std::uint8_t sub_command) {

@@ -77,7 +77,9 @@ Result<PinUvAuth> pin_uv_auth(Device& device, ClientPin& client_pin, std::string
                    ? client_pin.get_pin_uv_auth_token_using_pin(pin, kPermissionGetAssertion, request.rp_id)
                    : client_pin.get_pin_token(pin);
   if (!token) return token.failure();
-  return PinUvAuth{.protocol = token->protocol, .param = token->authenticate(request.client_data_hash)};
+  auto param = token->authenticate(request.client_data_hash);
+  if (!param) return param.failure();
+  return PinUvAuth{.protocol = token->protocol, .param = std::move(*param)};
 }
 
 }  // namespace

@@ -22,11 +22,12 @@ Result<cbor::Value> hmac_secret_input(const SharedSecret& shared, const HmacSecr
   auto salt_enc = encrypt(shared.protocol, shared.secret, plain.span());
   if (!salt_enc) return with_prefix("hmac-secret: ", salt_enc.failure());
   const auto salt_auth = authenticate(shared.protocol, shared.secret.span(), *salt_enc);
+  if (!salt_auth) return with_prefix("hmac-secret: ", salt_auth.failure());
 
   cbor::Map input;
   input.emplace_back(integer(kKeyAgreementMember), shared.platform_key);
   input.emplace_back(integer(kSaltEncMember), bytes(*salt_enc));
-  input.emplace_back(integer(kSaltAuthMember), bytes(salt_auth));
+  input.emplace_back(integer(kSaltAuthMember), bytes(*salt_auth));
   if (shared.protocol != PinProtocolVersion::one) {
     input.emplace_back(integer(kProtocolMember), integer(static_cast<std::int64_t>(shared.protocol)));
   }

@@ -96,10 +96,15 @@ Result<std::optional<SecretBytes>> make_credential_token(ctaphid::Connection& co
 
 Result<MakeCredentialReply> send_make_credential(ctaphid::Connection& connection, const MakeCredentialParams& params,
                                                  const std::optional<SecretBytes>& token) {
-  const Sha256Digest client_data_hash = sha256(params.client_data);
+  const auto client_data_hash = sha256(params.client_data);
+  if (!client_data_hash) return client_data_hash.failure();
   std::optional<std::vector<std::uint8_t>> pin_uv_auth_param;
-  if (token) pin_uv_auth_param = authenticate(PinProtocolVersion::one, token->span(), client_data_hash);
-  auto reply = send_request(connection, make_credential_request(params, client_data_hash, pin_uv_auth_param));
+  if (token) {
+    auto tag = authenticate(PinProtocolVersion::one, token->span(), *client_data_hash);
+    if (!tag) return tag.failure();
+    pin_uv_auth_param = std::move(*tag);
+  }
+  auto reply = send_request(connection, make_credential_request(params, *client_data_hash, pin_uv_auth_param));
   if (!reply) return reply.failure();
   auto decoded = parse_make_credential_reply(*reply);
   if (!decoded) return with_prefix(kReplyUnreadable, decoded.failure());

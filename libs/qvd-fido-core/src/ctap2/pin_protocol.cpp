@@ -73,7 +73,7 @@ bool aes_256_cbc(bool encrypting, std::span<const std::uint8_t> key, const std::
 Result<SecretBytes> derive_shared_secret(PinProtocolVersion version, std::span<const std::uint8_t> z) {
   if (version == PinProtocolVersion::one) {
     SecretBytes shared(SHA256_DIGEST_LENGTH);
-    SHA256(z.data(), z.size(), shared.data());
+    if (SHA256(z.data(), z.size(), shared.data()) == nullptr) return fail("PIN protocol: SHA-256 failed");
     return shared;
   }
   SecretBytes shared(2 * kKeySize);
@@ -124,13 +124,17 @@ Result<SecretBytes> decrypt(PinProtocolVersion version, const SecretBytes& share
   return out;
 }
 
-std::vector<std::uint8_t> authenticate(PinProtocolVersion version, std::span<const std::uint8_t> key,
-                                       std::span<const std::uint8_t> message) {
+Result<std::vector<std::uint8_t>> authenticate(PinProtocolVersion version, std::span<const std::uint8_t> key,
+                                               std::span<const std::uint8_t> message) {
   // Protocol two authenticates under the HMAC half of a shared secret; a token is used whole.
   if (version == PinProtocolVersion::two && key.size() > kKeySize) key = key.first(kKeySize);
   std::vector<std::uint8_t> tag(EVP_MAX_MD_SIZE);
   unsigned int length = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), message.data(), message.size(), tag.data(), &length);
+  if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), message.data(), message.size(), tag.data(),
+           &length) == nullptr ||
+      length != SHA256_DIGEST_LENGTH) {
+    return fail("PIN protocol: HMAC-SHA-256 failed");
+  }
   tag.resize(version == PinProtocolVersion::one ? kProtocolOneTagSize : length);
   return tag;
 }

@@ -33,8 +33,9 @@ Result<std::vector<std::uint8_t>> encrypt_with_iv(const SecretBytes& shared, std
 Result<SecretBytes> decrypt(PinProtocolVersion version, const SecretBytes& shared,
                             std::span<const std::uint8_t> ciphertext);
 
-// The pinUvAuthParam of a message under a shared secret or a PIN/UV auth token.
-std::vector<std::uint8_t> authenticate(PinProtocolVersion version, std::span<const std::uint8_t> key,
-                                       std::span<const std::uint8_t> message);
+// The pinUvAuthParam of a message under a shared secret or a PIN/UV auth token. A failing HMAC
+// fails: no request goes out with an empty or zero tag.
+Result<std::vector<std::uint8_t>> authenticate(PinProtocolVersion version, std::span<const std::uint8_t> key,
+                                               std::span<const std::uint8_t> message);
 
 }  // namespace qvd::ctap2

@@ -115,7 +115,9 @@ Result<SecretBytes> get_pin_token(ctaphid::Connection& connection, std::string_v
   if (!platform) return platform.failure();
   auto shared = pin_protocol_shared_secret(*platform, *point);
   if (!shared) return shared.failure();
-  auto pin_hash_enc = encrypt(PinProtocolVersion::one, *shared, pin_hash(pin).span());
+  auto hashed = pin_hash(pin);
+  if (!hashed) return with_prefix(kPinEncryptionFailed, hashed.failure());
+  auto pin_hash_enc = encrypt(PinProtocolVersion::one, *shared, hashed->span());
   if (!pin_hash_enc) return with_prefix(kPinEncryptionFailed, pin_hash_enc.failure());
 
   auto token_reply = send_request(connection, get_pin_token_request(platform->public_point(), *pin_hash_enc));

@@ -30,12 +30,14 @@ std::vector<std::uint8_t> sub_command_message(std::vector<std::uint8_t> prefix, 
   return prefix;
 }
 
-cbor::Map authenticated_sub_command_request(const PinUvAuthToken& token, std::vector<std::uint8_t> message,
-                                            std::uint8_t sub_command, const std::optional<cbor::Value>& params) {
+Result<cbor::Map> authenticated_sub_command_request(const PinUvAuthToken& token, std::vector<std::uint8_t> message,
+                                                    std::uint8_t sub_command, const std::optional<cbor::Value>& params) {
   message = sub_command_message(std::move(message), sub_command, params);
+  auto auth = token.authenticate(message);
+  if (!auth) return auth.failure();
   cbor::Map request = sub_command_request(sub_command, params);
   request.emplace_back(integer(kProtocolMember), integer(static_cast<std::int64_t>(token.protocol)));
-  request.emplace_back(integer(kPinUvAuthParamMember), bytes(token.authenticate(message)));
+  request.emplace_back(integer(kPinUvAuthParamMember), bytes(*auth));
   return request;
 }
 

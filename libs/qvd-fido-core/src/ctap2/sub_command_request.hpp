@@ -22,7 +22,7 @@ std::vector<std::uint8_t> sub_command_message(std::vector<std::uint8_t> prefix, 
 
 // The same, authenticated with the token over `message`, the subcommand byte and the encoded
 // parameters; `message` holds what the command puts before them.
-cbor::Map authenticated_sub_command_request(const PinUvAuthToken& token, std::vector<std::uint8_t> message,
+Result<cbor::Map> authenticated_sub_command_request(const PinUvAuthToken& token, std::vector<std::uint8_t> message,
                                             std::uint8_t sub_command, const std::optional<cbor::Value>& params);
 
 }  // namespace qvd::ctap2

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "ctaphid/frame_log.hpp"
+
 namespace qvd::ctaphid {
 
 namespace {
@@ -30,11 +32,18 @@ bool is_our_packet(const ReadBuffer& buffer, int read, const ChannelId& cid, std
   return std::equal(cid.begin(), cid.end(), buffer.begin() + static_cast<std::ptrdiff_t>(header));
 }
 
-Result<void> write_message(HidDevice& device, const ChannelId& cid, std::uint8_t command,
+// What a read delivered from `header` on: the packet as the key sent it.
+std::span<const std::uint8_t> packet_read(const ReadBuffer& buffer, int read, std::size_t header) {
+  const auto length = std::min(static_cast<std::size_t>(read), buffer.size());
+  return std::span<const std::uint8_t>(buffer).first(length).subspan(std::min(header, length));
+}
+
+Result<void> write_message(HidDevice& device, Clock& clock, const ChannelId& cid, std::uint8_t command,
                            std::span<const std::uint8_t> message) {
   for (const OutputReport& report : ctaphid_frame_packets(cid, command, message)) {
     // The byte count a write reports says nothing reliable across back ends; only failure counts.
     if (device.write(report) < 0) return fail("パケット送信失敗: " + device.last_error());
+    log_frame_sent(std::span(report).subspan(1), clock.now());
   }
   return {};
 }
@@ -64,6 +73,7 @@ Result<FirstPacket> await_first_packet(HidDevice& device, Clock& clock, const Ch
     if (read < 0) return fail("パケット受信失敗: " + device.last_error());
     if (read == 0) continue;
     const std::size_t header = locate_packet_header(buffer, static_cast<std::size_t>(read), cid);
+    log_frame_received(packet_read(buffer, read, header), clock.now());
     if (!is_our_packet(buffer, read, cid, header)) continue;
 
     const std::uint8_t received = buffer[header + kPacketCommandOffset];
@@ -99,6 +109,7 @@ Result<void> collect_continuation(HidDevice& device, Clock& clock, const Channel
     const int read = device.read(buffer, static_cast<int>(left.count()));
     if (read < 0) return fail("継続パケット受信失敗: " + device.last_error());
     if (read == 0) return continuation_timeout();
+    log_frame_received(packet_read(buffer, read, first.header), clock.now());
     // A reply's packets all arrive the same way, with or without the report id in front.
     if (!is_our_packet(buffer, read, cid, first.header)) continue;
 
@@ -117,7 +128,7 @@ Result<std::vector<std::uint8_t>> ctaphid_transact(HidDevice& device, Clock& clo
                                                    std::chrono::seconds budget) {
   static_assert(kMaxMessageSize == 7609);
   if (message.size() > kMaxMessageSize) return fail("送信メッセージが大きすぎます (最大 7609 バイト)。");
-  if (auto written = write_message(device, cid, command, message); !written) return written.failure();
+  if (auto written = write_message(device, clock, cid, command, message); !written) return written.failure();
 
   // The budget starts once the whole request is with the key, however long writing took.
   const auto deadline = clock.now() + budget;

@@ -90,8 +90,10 @@ Result<std::optional<ctap2::SecretBytes>> hmac_secret_output(ctap2::Device& devi
                                               const ctap2::HmacSecretSalt& salt, const OptionalPin& pin) {
   auto challenge = fresh_challenge();
   if (!challenge) return challenge.failure();
+  const auto client_data_hash = ctap2::sha256(*challenge);
+  if (!client_data_hash) return client_data_hash.failure();
   const ctap2::AssertionRequest request{.rp_id = std::string(kBackupRelyingParty.id),
-                                        .client_data_hash = ctap2::sha256(*challenge),
+                                        .client_data_hash = *client_data_hash,
                                         .allow_list = {credential_id},
                                         .hmac_secret = ctap2::HmacSecretSalts{.first = salt}};
   auto assertions = ctap2::get_assertion(device, request, pin_view(pin));

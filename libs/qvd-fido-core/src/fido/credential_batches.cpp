@@ -9,9 +9,6 @@
 namespace qvd::fido {
 namespace {
 
-// What CTAP lets a platform assume of a key that reports no maxMsgSize.
-constexpr std::uint64_t kDefaultMaxMessageSize = 1024;
-
 bool fits(const CredentialIds& batch, const ListLimits& limits,
           const std::function<std::size_t(const CredentialIds&)>& request_size) {
   if (limits.max_count && batch.size() > *limits.max_count) return false;
@@ -21,9 +18,11 @@ bool fits(const CredentialIds& batch, const ListLimits& limits,
 }  // namespace
 
 ListLimits list_limits(const ctap2::AuthenticatorInfo& info) {
-  const std::uint64_t reported = info.max_msg_size.value_or(kDefaultMaxMessageSize);
+  // Keys that report 0 mean no limit of their own.
+  const std::uint64_t reported = info.max_msg_size.value_or(0);
+  const std::uint64_t largest = reported > 0 ? reported : ctaphid::kMaxMessageSize;
   return ListLimits{.max_count = info.max_credential_count_in_list,
-                    .max_message_size = std::min<std::uint64_t>(reported, ctaphid::kMaxMessageSize)};
+                    .max_message_size = std::min<std::uint64_t>(largest, ctaphid::kMaxMessageSize)};
 }
 
 std::vector<CredentialIds> credential_batches(const CredentialIds& ids, const ListLimits& limits,
@@ -47,8 +46,10 @@ Result<std::optional<std::size_t>> find_batch_with_credential(ctaphid::Connectio
   for (std::size_t index = 0; index < batches.size(); ++index) {
     auto challenge = fresh_challenge();
     if (!challenge) return challenge.failure();
+    const auto client_data_hash = ctap2::sha256(*challenge);
+    if (!client_data_hash) return client_data_hash.failure();
     const ctap2::AssertionRequest probe{.rp_id = std::string(rp_id),
-                                        .client_data_hash = ctap2::sha256(*challenge),
+                                        .client_data_hash = *client_data_hash,
                                         .allow_list = batches[index],
                                         .user_presence = false};
     auto assertions = ctap2::get_assertion(connection, probe);

@@ -3,7 +3,8 @@
 // what fits its maxMsgSize) are sent in batches: silent probes (getAssertion with "up" false, no
 // touch) find the batch that holds one of the key's credentials, and only that batch goes into
 // the request the user touches the key for. A list within the limits is one batch, sent as the
-// request would send it anyway.
+// request would send it anyway. Registration cuts a list only once the key refused it whole
+// (make_credential.hpp).
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,8 @@ struct ListLimits {
   std::uint64_t max_message_size = 0;      // bytes per request
 };
 
-// The key's reported limits; a key that reports no message size takes CTAP's 1024 bytes, and
-// none takes more than a CTAPHID message carries.
+// The key's reported limits. A key that reports no message size (or 0) is held only to what one
+// CTAPHID message carries, as is a key that reports more.
 ListLimits list_limits(const ctap2::AuthenticatorInfo& info);
 
 // The ids in their order, a batch closed where the next id would pass the count or make

@@ -62,8 +62,10 @@ Result<ByteString> identify_key(DeviceService& service, const IdentifyKey& reque
   }
   auto challenge = fresh_challenge();
   if (!challenge) return challenge.failure();
+  const auto client_data_hash = ctap2::sha256(*challenge);
+  if (!client_data_hash) return client_data_hash.failure();
   ctap2::AssertionRequest assertion_request{.rp_id = std::string(kLedgerAnchorRelyingParty.id),
-                                            .client_data_hash = ctap2::sha256(*challenge),
+                                            .client_data_hash = *client_data_hash,
                                             .allow_list = request.credential_ids};
   auto assertions = assertions_over(session->device, assertion_request, request.pin);
   if (!assertions) return resolve_failure(assertions.failure(), kIdentificationRules).failure;

@@ -2,7 +2,6 @@
 
 #include "ctap2/client.hpp"
 #include "ctap2/status.hpp"
-#include "fido/challenge.hpp"
 #include "fido/credential_batches.hpp"
 #include "fido/response_status.hpp"
 #include "fido/sessions.hpp"
@@ -26,58 +25,51 @@ bool refuses_list_length(const Failure& failure) {
   return failure.status == ctap2::kErrLimitExceeded || failure.status == ctap2::kErrRequestTooLarge;
 }
 
-// The exclude list cut by the limits the key's getInfo reports; nothing when it goes whole (one
-// batch, no limits reported, or a single id). A key need not refuse a longer list: some answer
-// another status or silently ignore the ids past their limit, and would then make a second
-// credential.
-std::vector<CredentialIds> batches_by_reported_limits(ctaphid::Connection& connection,
-                                                      const MakeCredentialParams& params, bool authenticated) {
-  if (params.excluded_credential_ids.size() < 2) return {};
-  auto info = ctap2::get_info(connection);
-  if (!info) return {};
-  MakeCredentialParams sized = params;
-  auto batches = credential_batches(params.excluded_credential_ids, list_limits(*info), [&](const CredentialIds& ids) {
-    sized.excluded_credential_ids = ids;
-    return request_size(sized, authenticated);
-  });
-  if (batches.size() < 2) return {};
-  return batches;
-}
-
-// One id per request: what a key that refuses a list its getInfo allowed still takes.
+// One id per request: what a key takes whose getInfo cannot be read, reports no limit, or
+// allowed the list it refused.
 std::vector<CredentialIds> one_id_each(const CredentialIds& ids) {
   std::vector<CredentialIds> batches;
   for (const auto& id : ids) batches.push_back({id});
   return batches;
 }
 
-// Probes find the batch holding one of the key's credentials, which alone is sent (the key
-// refuses it after the touch); with none found the request goes without an exclude list. Under a
-// fresh challenge: a refused request's is never sent again.
+// The refused list cut by the limits the key's getInfo reports.
+std::vector<CredentialIds> batches_the_key_takes(ctaphid::Connection& connection, const MakeCredentialParams& params,
+                                                 bool authenticated) {
+  auto info = ctap2::get_info(connection);
+  if (!info) return one_id_each(params.excluded_credential_ids);
+  MakeCredentialParams sized = params;
+  auto batches = credential_batches(params.excluded_credential_ids, list_limits(*info), [&](const CredentialIds& ids) {
+    sized.excluded_credential_ids = ids;
+    return request_size(sized, authenticated);
+  });
+  if (batches.size() < 2) return one_id_each(params.excluded_credential_ids);
+  return batches;
+}
+
+// After the key refused the whole list: silent probes, each under its own challenge, find the
+// batch holding one of the key's credentials, and the registration goes again with that batch
+// (with none found, the first: the key still checks what it can take). The registration keeps
+// the caller's client data, which is what its answer is verified against.
 Result<MakeCredentialReply> make_credential_in_batches(ctaphid::Connection& connection,
                                                        const MakeCredentialParams& params,
-                                                       const std::optional<ctap2::SecretBytes>& token,
-                                                       const std::vector<CredentialIds>& batches) {
+                                                       const std::optional<ctap2::SecretBytes>& token) {
+  const auto batches = batches_the_key_takes(connection, params, token.has_value());
   auto found = find_batch_with_credential(connection, params.rp_id, batches);
   if (!found) return found.failure();
-  auto challenge = fresh_challenge();
-  if (!challenge) return challenge.failure();
   MakeCredentialParams batch = params;
-  batch.excluded_credential_ids = *found ? batches[**found] : CredentialIds{};
-  batch.client_data.assign(challenge->begin(), challenge->end());
+  batch.excluded_credential_ids = batches[found->value_or(0)];
   return ctap2::send_make_credential(connection, batch, token);
 }
 
-// The exclude list in batches where the key's limits call for them, else whole; a key that
-// refuses the whole list as too long is asked again one id at a time.
+// The request as it comes, whole list and all; only a key that refuses the list as too long
+// is asked again in batches.
 Result<MakeCredentialReply> make_credential_on(ctaphid::Connection& connection, const MakeCredentialParams& params) {
   auto token = ctap2::make_credential_token(connection, params);
   if (!token) return token.failure();
-  const auto batches = batches_by_reported_limits(connection, params, token->has_value());
-  if (!batches.empty()) return make_credential_in_batches(connection, params, *token, batches);
   auto reply = ctap2::send_make_credential(connection, params, *token);
   if (reply || !refuses_list_length(reply.failure()) || params.excluded_credential_ids.size() < 2) return reply;
-  return make_credential_in_batches(connection, params, *token, one_id_each(params.excluded_credential_ids));
+  return make_credential_in_batches(connection, params, *token);
 }
 
 }  // namespace

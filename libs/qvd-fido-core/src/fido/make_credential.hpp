@@ -1,8 +1,9 @@
 #pragma once
 // The core's own makeCredential on the selected key: it opens a raw connection (taking the
 // device lock), sends the request of ctap2/make_credential.hpp and closes the connection before
-// it returns, whatever happened. An exclude list of two ids or more is first held against the
-// limits the key's getInfo reports and, beyond them, sent in batches (credential_batches.hpp).
+// it returns, whatever happened. The request goes first as it is, exclude list whole; a key that
+// refuses a list of two ids or more as too long is asked again in batches by the limits its
+// getInfo reports (credential_batches.hpp), the caller's client data kept.
 
 #include "ctap2/make_credential.hpp"
 #include "fido/sessions.hpp"

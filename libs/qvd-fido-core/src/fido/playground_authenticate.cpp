@@ -33,7 +33,7 @@ std::optional<bool> check_signature(const std::vector<PlaygroundKnownCredential>
 
 PlaygroundAssertion assertion_result(const ctap2::Assertion& assertion, const ByteString& credential_id,
                                      const PlaygroundAuthenticateRequest& request, const Challenge& challenge) {
-  const ctap2::Sha256Digest expected_rp_id_hash = ctap2::sha256(std::span(
+  const auto expected_rp_id_hash = ctap2::sha256(std::span(
       reinterpret_cast<const std::uint8_t*>(kPlaygroundRelyingParty.id.data()), kPlaygroundRelyingParty.id.size()));
   const auto signed_data = ctap2::append_sha256(assertion.auth_data.bytes, challenge);
   PlaygroundAssertion result{
@@ -43,12 +43,14 @@ PlaygroundAssertion assertion_result(const ctap2::Assertion& assertion, const By
       .flags = playground_flags(assertion.auth_data.flags),
       .sign_count = assertion.auth_data.sign_count,
       .signature = to_hex(assertion.signature),
-      .rp_id_hash_matches = assertion.auth_data.rp_id_hash == expected_rp_id_hash,
+      .rp_id_hash_matches = expected_rp_id_hash && assertion.auth_data.rp_id_hash == *expected_rp_id_hash,
       .auth_data = to_hex(assertion.auth_data.bytes),
       .extensions = extension_names(assertion.auth_data, {"hmac-secret", "largeBlobKey", "credBlob"}),
   };
-  result.signature_verified = check_signature(request.known_credentials, result.credential_id, signed_data,
-                                              assertion.signature);
+  if (signed_data) {
+    result.signature_verified = check_signature(request.known_credentials, result.credential_id, *signed_data,
+                                                assertion.signature);
+  }
   if (assertion.user) {
     result.user_id = to_hex(assertion.user->id);
     result.user_name = assertion.user->name;
@@ -91,9 +93,11 @@ Result<PlaygroundAuthenticateResult> handle_playground_authenticate(DeviceServic
   if (!allow_list) return allow_list.failure();
   auto challenge = two_fresh_uuids();
   if (!challenge) return challenge.failure();
+  const auto client_data_hash = ctap2::sha256(*challenge);
+  if (!client_data_hash) return client_data_hash.failure();
 
   ctap2::AssertionRequest assertion_request{.rp_id = std::string(kPlaygroundRelyingParty.id),
-                                            .client_data_hash = ctap2::sha256(*challenge),
+                                            .client_data_hash = *client_data_hash,
                                             .allow_list = std::move(*allow_list)};
   auto got = get_playground_assertions(service, request, assertion_request);
   if (!got) return got.failure();

@@ -55,8 +55,10 @@ void describe_attestation(PlaygroundRegisterResult& result, const ctap2::MakeCre
     result.attestation_type = "none";
     return;
   }
+  // Data that cannot be hashed cannot be checked: verified none.
   const auto signed_data = ctap2::append_sha256(reply.auth_data.bytes, challenge);
-  const webauthn::AttestationCheck check = webauthn::describe_attestation_certificate(statement, key, signed_data);
+  const webauthn::AttestationCheck check =
+      signed_data ? webauthn::describe_attestation_certificate(statement, key, *signed_data) : webauthn::AttestationCheck{};
   result.fmt = to_valid_utf8(reply.fmt);
   result.attestation_type = statement.signature.empty() ? "none" : statement.x5c.empty() ? "self" : "basic";
   result.attestation_verified = check.verified;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ctap2/status.hpp"
+#include "fido/device_lock.hpp"
 #include "fido/failure_rules.hpp"
 #include "fido/hid_key_open.hpp"
 #include "fido/reset_channel.hpp"
@@ -79,7 +80,7 @@ Result<void> cancel_pending_reset(ResetChannel& channel, Failure why) {
 }  // namespace
 
 Result<void> reset_authenticator(DeviceService& service, const std::stop_token& cancel) {
-  std::unique_lock lock(service.state().device_lock);
+  std::unique_lock lock = take_device_lock(service);
   auto entry = require_single_device(service);
   if (!entry) return entry.failure();
   auto device = open_hid_key(service, *entry);

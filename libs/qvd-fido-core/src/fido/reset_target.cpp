@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "ctap2/client.hpp"
+#include "fido/device_lock.hpp"
 #include "fido/failure_rules.hpp"
 #include "fido/messages.hpp"
 #include "fido/operation_texts.hpp"
@@ -35,7 +36,7 @@ Result<std::string> path_of(const std::vector<HidDeviceInfo>& devices, const Dev
 }  // namespace
 
 Result<ResetTarget> capture_reset_target(DeviceService& service, int open_attempts) {
-  const std::lock_guard lock(service.state().device_lock);
+  const std::unique_lock lock = take_device_lock(service);
   auto key = require_single_device(service);
   if (!key) return key.failure();
   auto devices = service.hid().enumerate();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ctap2/version_rule.hpp"
+#include "fido/device_lock.hpp"
 #include "fido/messages.hpp"
 #include "fido/selection.hpp"
 
@@ -30,7 +31,7 @@ Result<DeviceEntry> resolve_expected_device(DeviceService& service, const Expect
 }  // namespace
 
 Result<RawHidSession> open_raw_session(DeviceService& service, const ExpectedKey& expected) {
-  std::unique_lock lock(service.state().device_lock);
+  std::unique_lock lock = take_device_lock(service);
   auto entry = resolve_expected_device(service, expected);
   if (!entry) return entry.failure();
   auto listed = find_listed_device(service.hid(), *entry);
@@ -52,7 +53,7 @@ Result<RawHidSession> open_raw_session(DeviceService& service, const ExpectedKey
 
 Result<FidoSession> open_fido_session(DeviceService& service, ctap2::ClientSettings settings,
                                       const ExpectedKey& expected) {
-  std::unique_lock lock(service.state().device_lock);
+  std::unique_lock lock = take_device_lock(service);
   auto entry = resolve_expected_device(service, expected);
   if (!entry) return entry.failure();
 

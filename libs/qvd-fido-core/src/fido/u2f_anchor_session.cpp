@@ -18,10 +18,9 @@ Result<U2fAnchorSession> open_u2f_anchor_session(DeviceService& service) {
   if (!raw) return raw.failure();
   if (raw->connection.capabilities & ctaphid::kCapabilityNmsg) return fail(std::string(kU2fMessagesUnsupported));
   const std::string_view rp_id = kLedgerAnchorRelyingParty.id;
-  return U2fAnchorSession{
-      .raw = std::move(*raw),
-      .application = ctap2::sha256(std::span(reinterpret_cast<const std::uint8_t*>(rp_id.data()), rp_id.size())),
-  };
+  auto application = ctap2::sha256(std::span(reinterpret_cast<const std::uint8_t*>(rp_id.data()), rp_id.size()));
+  if (!application) return application.failure();
+  return U2fAnchorSession{.raw = std::move(*raw), .application = *application};
 }
 
 Result<std::optional<ByteString>> first_recognised_key_handle(U2fAnchorSession& session,

@@ -23,8 +23,10 @@ bool is_candidate(const HealthCheckLedgerEntry& entry) { return entry.protocol !
 Result<std::optional<ByteString>> silent_probe(ctaphid::Connection& connection, const CredentialIds& ids) {
   auto client_data = fido::two_fresh_uuids();
   if (!client_data) return client_data.failure();
+  const auto client_data_hash = ctap2::sha256(*client_data);
+  if (!client_data_hash) return client_data_hash.failure();
   const ctap2::AssertionRequest probe{.rp_id = std::string(fido::kLedgerAnchorRelyingParty.id),
-                                      .client_data_hash = ctap2::sha256(*client_data),
+                                      .client_data_hash = *client_data_hash,
                                       .allow_list = ids,
                                       .user_presence = false};
   auto assertions = ctap2::get_assertion(connection, probe);

@@ -62,8 +62,9 @@ std::optional<bool> signature_verifies(const ctap2::MakeCredentialReply& made, c
                                        std::span<const std::uint8_t, 32> client_data) {
   const webauthn::CredentialPublicKey public_key = webauthn::read_credential_public_key(made.credential().public_key);
   if (public_key.raw.empty()) return std::nullopt;
-  const std::vector<std::uint8_t> message = ctap2::append_sha256(assertion.auth_data.bytes, client_data);
-  return webauthn::verify_signature(public_key.alg, public_key.raw, message, assertion.signature);
+  const auto message = ctap2::append_sha256(assertion.auth_data.bytes, client_data);
+  if (!message) return std::nullopt;
+  return webauthn::verify_signature(public_key.alg, public_key.raw, *message, assertion.signature);
 }
 
 // The assertion of the second touch. The outer failure (the key cannot be opened again) ends the
@@ -84,8 +85,10 @@ Result<LiveOutcome> authenticate(DeviceService& service, const std::string& key,
                                  ProgressStep progress) {
   auto client_data = fido::two_fresh_uuids();
   if (!client_data) return client_data.failure();
+  const auto client_data_hash = ctap2::sha256(*client_data);
+  if (!client_data_hash) return client_data_hash.failure();
   const ctap2::AssertionRequest request{.rp_id = std::string(kHealthCheckRelyingParty.id),
-                                        .client_data_hash = ctap2::sha256(*client_data),
+                                        .client_data_hash = *client_data_hash,
                                         .allow_list = {made.credential().credential_id}};
   auto answered = assert_with(service, key, pin, request, sink, progress);
   if (!answered) return answered.failure();

@@ -1,7 +1,8 @@
 #pragma once
 // Signatures of credentials and attestation keys, by COSE algorithm: -7 (ES256) is ECDSA over
 // P-256 with SHA-256 and a DER-encoded signature, -8 (EdDSA) is Ed25519. Any other algorithm
-// cannot be checked; a key or signature of the wrong form simply does not verify.
+// cannot be checked; a key or signature of the wrong form, or a key on another curve (an EC key
+// other than P-256, an Ed448 key), simply does not verify.
 
 #include <openssl/evp.h>
 
