@@ -226,7 +226,9 @@ TEST_F(Console, OtherProgramsPacketsAndKeepalivesLeaveNoTrace) {
     EXPECT_EQ(disturbed["responseHex"], clean["responseHex"]);
     EXPECT_EQ(packet_types(disturbed), packet_types(clean));
     for (const Json& packet : disturbed["packets"]) {
-      if (packet["packetType"] != "init") EXPECT_EQ(packet["cid"], disturbed["cid"]);
+      if (packet["packetType"] != "init") {
+        EXPECT_EQ(packet["cid"], disturbed["cid"]);
+      }
     }
   }
   EXPECT_TRUE(keepalives_.empty());

@@ -143,8 +143,7 @@ struct RetriedListingCase {
 
 class RetriedListing : public ::testing::TestWithParam<RetriedListingCase> {};
 
-// The first command fails for another reason than the PIN: the other command answers, and when
-// it fails too the first failure is the answer.
+// The first command fails for another reason than the PIN: the other command answers.
 TEST_P(RetriedListing, AnswersWhatTheOtherCommandGave) {
   ServiceOverSoftKeys env;
   auto& key = env.plug(kPath, GetParam().config);
@@ -166,16 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
         RetriedListingCase{"Templates", bio_key({0x40}), true, R"([{"templateId":"05","friendlyName":"Ring"}])"},
         RetriedListingCase{"NoCredentials", preview_only_key_answering_empty_with(0x2E), false, "[]"},
         RetriedListingCase{"InvalidOption", preview_only_key_answering_empty_with(0x2C), false, "[]"},
-        // A key without a sensor refuses the token for bio enrollment first, and then the
-        // prototype command; the first refusal is the answer.
         RetriedListingCase{"BothFail", KeyConfig::ctap21().with_pin(kPin), false,
-                           "登録済み指紋一覧の取得に失敗しました: 0x40 CTAP2_ERR_UNAUTHORIZED_PERMISSION"}),
+                           "登録済み指紋一覧の取得に失敗しました: 0x01 CTAP1_ERR_INVALID_COMMAND"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A CTAP 2.1-PRE key with only the prototype command and no pinUvAuthToken, answering an empty
 // enumeration with 0x01 and a clientPIN subcommand it lacks with 0x7F, as a foreign firmware does:
-// neither attempt asks for a token with permissions, and the answer is the key's first refusal.
-TEST(ListFingerprints, OnAPrototypeOnlyKeyAnswersItsFirstRefusal) {
+// neither attempt asks for a token with permissions, so the key's own 0x01 is the answer, not the
+// 0x7F of a token request it cannot serve.
+TEST(ListFingerprints, OnAPrototypeOnlyKeyAnswersItsOwnRefusalNotATokenFailure) {
   KeyConfig config = bio_key({0x40}, KeyConfig::ctap21_pre());
   config.fingerprint_sensor.empty_enumeration_status = 0x01;
   config.unknown_client_pin_subcommand_status = 0x7F;

@@ -58,20 +58,19 @@ Result<std::vector<ctap2::EnrolledTemplate>> enumerate(ctap2::Device& device, co
 }
 
 // The listing's failures as its rules answer them: the templates (none), the answer's failure,
-// or the second attempt under the other command. When that fails too, the first refusal is the
-// answer: it is the key's word on the command its versions name, the second only a guess.
+// or the second attempt under the other command.
 Result<std::vector<ctap2::EnrolledTemplate>> enumerate_with_retry(ctap2::Device& device, const SecretText& pin) {
   auto templates = enumerate(device, pin);
   if (templates) return templates;
   const Resolution first = resolve_failure(templates.failure(), kFingerprintListingRules);
   if (first.is_failure()) return first.failure;
   if (first.kind == AnswerKind::NothingStored) return std::vector<ctap2::EnrolledTemplate>();
-  const Failure first_failure = templates.failure();
   switch_bio_command(device);
   templates = enumerate(device, pin);
   if (templates) return templates;
-  if (is_empty_enumeration_error(templates.failure())) return std::vector<ctap2::EnrolledTemplate>();
-  return resolve_failure(first_failure, kFingerprintListingRetryRules).failure;
+  const Resolution second = resolve_failure(templates.failure(), kFingerprintListingRetryRules);
+  if (second.is_failure()) return second.failure;
+  return std::vector<ctap2::EnrolledTemplate>();
 }
 
 }  // namespace
