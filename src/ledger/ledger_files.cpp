@@ -26,7 +26,7 @@ SaveTexts key_store_save_texts(KeyStoreWording wording) {
 
 qvd::Result<void> write_text(const std::filesystem::path& path, const std::string& text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return support::write_file_atomically(path, std::span(bytes, text.size()));
+  return support::write_file_atomically(path, std::span(bytes, text.size()), support::LinkAtTarget::write_through);
 }
 
 }  // namespace
