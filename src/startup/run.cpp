@@ -23,6 +23,7 @@
 #include "startup/app_runtime.hpp"
 #include "support/atomic_file.hpp"
 #include "support/ledger_lock.hpp"
+#include "support/private_files.hpp"
 #include "startup/context_thread.hpp"
 #ifdef ZO_TEST_KEYS
 #include "testing/test_key_environment.hpp"
@@ -74,10 +75,12 @@ void on_run_event(platform::RunEvent event) {
 
 int run(int argc, char** argv) {
   forbid_core_dumps();
+  support::keep_new_files_private();
   const platform::ShellOptions options = platform::parse_command_line(argc, argv);
 
   const platform::AppFolders folders = platform::app_folders(platform::kAppIdentifier);
   platform::restrict_app_folders(folders);
+  platform::create_web_view_folders(folders);
   if (auto log = app_log::configure(folders.log); !log) {
     return startup_failure("building the application failed: the log folder cannot be created: " + log.error());
   }
