@@ -3,13 +3,15 @@
 // certificate's key or the credential's own.
 //
 // Input: two CBOR items, the COSE key first, then the attestation statement; the rest is the
-// signed data. A key that reads as ES256 or EdDSA carries the raw key of its size and a PEM
-// text, one of another type neither; no signature means nothing verified, no certificate no
-// subject; a key of another type checks nothing.
+// signed data. A key that reads as ES256 or EdDSA carries the raw key of its size and, unless
+// OpenSSL refuses the key (a point off the curve), a PEM text; one of another type neither. No
+// signature means nothing verified, no certificate no subject; a key of a known type always
+// gives a verdict on a signature, a key of another type none.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "fuzz_check.hpp"
@@ -31,7 +33,10 @@ void check_key(const CredentialPublicKey& key) {
     FUZZ_CHECK(key.type == "Unknown" && key.alg == 0 && key.raw.empty() && key.pem.empty());
     return;
   }
-  FUZZ_CHECK(key.pem.starts_with("-----BEGIN PUBLIC KEY-----") && key.pem.find("-----END PUBLIC KEY-----") != key.pem.npos);
+  // A point off the curve (or a key OpenSSL refuses) has no PEM text.
+  if (key.pem.empty()) return;
+  FUZZ_CHECK(key.pem.starts_with("-----BEGIN PUBLIC KEY-----"));
+  FUZZ_CHECK(key.pem.find("-----END PUBLIC KEY-----") != std::string::npos);
 }
 
 }  // namespace
@@ -53,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (statement.x5c.empty()) FUZZ_CHECK(!check.subject.has_value());
 
   const auto own = qvd::webauthn::verify_signature(key.alg, key.raw, signed_data, statement.signature);
-  if (key.type == "Unknown") FUZZ_CHECK(!own.has_value());
+  FUZZ_CHECK(own.has_value() == (key.type != "Unknown"));
   return 0;
 }

@@ -4,7 +4,8 @@
 //
 // Input: three texts, each a two-byte big-endian length and that many bytes (keys.json, the
 // template, the fingerprint names; an empty text is a missing file), then the payload's JSON
-// text. A merge that succeeds leaves files that load; its counts add up; and when the local
+// text. A merge that succeeds leaves files that load (the template when it loaded before); its
+// counts add up; and when the local
 // template was one a save accepts, the merged template is too, so the template editor can always
 // save it. A merge that fails leaves a text.
 
@@ -29,7 +30,8 @@ constexpr const char* kStamp = "2026-01-01T00:00:00+00:00";
 
 void lay_file(const std::filesystem::path& path, std::string_view text) {
   std::filesystem::remove(path);
-  if (!text.empty()) std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (text.empty()) return;
+  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 bool saves_unchanged(const zo::ledger::DataFolder& data_folder) {
@@ -48,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto payload = zo::ledger::deserialize_backup_payload(input.bytes(size));
   if (!payload) return 0;
+  const bool local_template_loads = zo::ledger::load_ledger_template(data_folder).ok();
   const bool local_template_saves = saves_unchanged(data_folder);
 
   const auto summary = zo::ledger::merge_backup_payload(data_folder, std::move(*payload));
@@ -58,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(summary->imported_keys == summary->added_keys + summary->updated_keys + summary->kept_newer_keys);
   FUZZ_CHECK(zo::ledger::load_key_store(data_folder).ok());
   FUZZ_CHECK(zo::device::load_fingerprint_names(data_folder).ok());
-  FUZZ_CHECK(zo::ledger::load_ledger_template(data_folder).ok());
+  // A payload without a template leaves the local file as it was, readable or not.
+  if (local_template_loads) FUZZ_CHECK(zo::ledger::load_ledger_template(data_folder).ok());
   if (local_template_saves) FUZZ_CHECK(saves_unchanged(data_folder));
   return 0;
 }

@@ -44,6 +44,8 @@ qvd::Result<qvd::ServiceRequest> read_request(std::uint8_t kind, const qvd::Json
   }
 }
 
+constexpr qvd::EventSink kNoEvents{nullptr, &qvd::discard_event};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ReplyScript script(std::span(reinterpret_cast<const std::uint8_t*>(replies.data()), replies.size()));
   fuzz::ScriptedBackend backend(script, clock, capabilities);
   qvd::DeviceService service(backend, clock);
-  const qvd::ServiceAnswer answer = service.handle_request(std::move(*request), qvd::EventSink{nullptr, &qvd::discard_event});
+  const qvd::ServiceAnswer answer = service.handle_request(std::move(*request), kNoEvents);
   if (!answer) {
     FUZZ_CHECK(!answer.error().starts_with(qvd::fido::kInternalErrorLeadIn));
     return 0;

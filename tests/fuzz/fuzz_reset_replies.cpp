@@ -16,6 +16,8 @@
 #include "qvd/service.hpp"
 #include "replay_device.hpp"
 
+constexpr qvd::EventSink kNoEvents{nullptr, &qvd::discard_event};
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::span<const std::uint8_t> input(data, size);
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ReplayBackend backend(std::move(device));
   qvd::DeviceService service(backend, clock);
 
-  const qvd::ServiceAnswer answer = service.handle_request(qvd::ResetDevice{}, qvd::EventSink{nullptr, &qvd::discard_event});
+  const qvd::ServiceAnswer answer = service.handle_request(qvd::ResetDevice{}, kNoEvents);
   if (!answer) {
     FUZZ_CHECK(!answer.error().starts_with(qvd::fido::kInternalErrorLeadIn));
     return 0;
