@@ -11,6 +11,7 @@
 #include "ledger/ledger_text.hpp"
 #include "ledger/record_stamps.hpp"
 #include "ledger/template_save.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::ledger {
 namespace {
@@ -27,18 +28,23 @@ MergedTemplate merged_template(LedgerTemplate local, const LedgerTemplate& backu
   TemplateFieldChecks accepted(local);
   for (const CustomFieldDef& field : local.fields) accepted.count_in(field);
   MergedTemplate merged;
+  std::string first_reason;
   bool appended = false;
   for (const CustomFieldDef& field : backup.fields) {
     if (accepted.has_id(field.id)) continue;
     CustomFieldDef copy = field;
     if (accepted.has_active_label(copy.label)) copy.archived = true;
     if (auto checked = accepted.accept(copy); !checked) {
-      app_log::warn(app_log::targets::commands, "Backup template field left out: {}", checked.error());
-      merged.left_out.push_back({.id = field.id, .label = field.label});
+      if (merged.left_out.empty()) first_reason = checked.error();
+      merged.left_out.push_back({.id = qvd::quoted_prefix(field.id), .label = qvd::quoted_prefix(field.label)});
       continue;
     }
     local.fields.push_back(std::move(copy));
     appended = true;
+  }
+  if (!merged.left_out.empty()) {
+    app_log::warn(app_log::targets::commands, "{} fields of the backup's template left out, the first with: {}",
+                  merged.left_out.size(), first_reason);
   }
   if (!appended) return merged;
   local.version += 1;

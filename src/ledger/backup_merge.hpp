@@ -27,7 +27,8 @@
 
 namespace zo::ledger {
 
-// A backup template's field the merge did not take, named as the backup names it.
+// A backup template's field the merge did not take, named as the backup names it (each text
+// cut and escaped as qvd::quoted_prefix quotes outside text).
 struct LeftOutField {
   std::string id;
   std::string label;
