@@ -1,8 +1,9 @@
 #pragma once
-// Memory that a large command message took (its text, its arguments, the command's work on
-// them, the answer) goes back to the C library's heap, which keeps most of it for the process:
-// eight 31 MiB imports left the program at several times its idle size. After such a message
-// the free memory is handed back to the system, once the last holder of the message is done.
+// Memory that a large command message took on this side (its text, its arguments, the
+// command's work on them, the answer) goes back to the C library's heap, which keeps free
+// pages for the process. After such a message, once the last holder of the message is done,
+// those free pages are handed back to the system (malloc_trim). What JavaScriptCore and
+// WebKit's own buffers keep of the message is not the heap's and stays.
 //
 // Each holder of one message (the reply on its way, the command's task) keeps a shared
 // pointer to one HeapReturn; the last one to let go returns the memory, on its own thread.
