@@ -20,7 +20,7 @@ std::variant<ChosenFile, ChosenFileRefusal> ChosenFile::claim(platform::UserFile
 }
 
 qvd::Result<void> ChosenFile::write(std::span<const std::uint8_t> bytes) const {
-  qvd::Result<void> written = support::write_file_atomically(path_, bytes);
+  qvd::Result<void> written = support::write_file_atomically(path_, bytes, support::LinkAtTarget::replace);
   if (written.ok()) grants_->record_written(path_);
   return written;
 }

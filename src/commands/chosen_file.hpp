@@ -31,7 +31,8 @@ class ChosenFile {
   static std::variant<ChosenFile, ChosenFileRefusal> claim(platform::UserFileGrants& grants, std::string path);
 
   // Replaces the file's content whole (support::write_file_atomically, whose failure text this
-  // answers); a new file is the user's alone (0600).
+  // answers); a new file is the user's alone (0600). A link found at the path is replaced by the
+  // file, never followed.
   qvd::Result<void> write(std::span<const std::uint8_t> bytes) const;
 
   const std::string& path() const { return path_; }

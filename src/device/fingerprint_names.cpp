@@ -60,7 +60,7 @@ qvd::Result<void> write_names(const std::filesystem::path& path, const Fingerpri
     return fits;
   }
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  return support::write_file_atomically(path, std::span(data, bytes.size()));
+  return support::write_file_atomically(path, std::span(data, bytes.size()), support::LinkAtTarget::write_through);
 }
 
 // Load, change one member, write back, all under the lock.

@@ -10,31 +10,47 @@
 #include "ledger/ledger_files.hpp"
 #include "ledger/ledger_text.hpp"
 #include "ledger/record_stamps.hpp"
+#include "ledger/template_save.hpp"
+#include "qvd/text.hpp"
 
 namespace zo::ledger {
 namespace {
 
-// The local template with the backup's new fields appended, or none when no field is new.
-std::optional<LedgerTemplate> merged_template(LedgerTemplate local, const LedgerTemplate& backup) {
-  std::vector<std::string> lowered_active_labels;
-  for (const CustomFieldDef& field : local.fields) {
-    if (!field.archived) lowered_active_labels.push_back(lower_case(field.label));
-  }
+struct MergedTemplate {
+  std::optional<LedgerTemplate> changed;  // none when no field was appended
+  std::vector<LeftOutField> left_out;
+};
+
+// The local template with the backup's new fields appended, each as a template save would
+// store it; a field a save would refuse is left out, so that the editor can save the merged
+// template unchanged. The local fields are taken as they are.
+MergedTemplate merged_template(LedgerTemplate local, const LedgerTemplate& backup) {
+  TemplateFieldChecks accepted(local);
+  for (const CustomFieldDef& field : local.fields) accepted.count_in(field);
+  MergedTemplate merged;
+  std::string first_reason;
   bool appended = false;
   for (const CustomFieldDef& field : backup.fields) {
-    const bool known = std::ranges::any_of(local.fields, [&](const CustomFieldDef& f) { return f.id == field.id; });
-    if (known) continue;
+    if (accepted.has_id(field.id)) continue;
     CustomFieldDef copy = field;
-    const std::string lowered = lower_case(copy.label);
-    if (std::ranges::find(lowered_active_labels, lowered) != lowered_active_labels.end()) copy.archived = true;
-    if (!copy.archived) lowered_active_labels.push_back(lowered);
+    if (accepted.has_active_label(copy.label)) copy.archived = true;
+    if (auto checked = accepted.accept(copy); !checked) {
+      if (merged.left_out.empty()) first_reason = checked.error();
+      merged.left_out.push_back({.id = qvd::quoted_prefix(field.id), .label = qvd::quoted_prefix(field.label)});
+      continue;
+    }
     local.fields.push_back(std::move(copy));
     appended = true;
   }
-  if (!appended) return std::nullopt;
+  if (!merged.left_out.empty()) {
+    app_log::warn(app_log::targets::commands, "{} fields of the backup's template left out, the first with: {}",
+                  merged.left_out.size(), first_reason);
+  }
+  if (!appended) return merged;
   local.version += 1;
   local.updated_at = ledger_now();
-  return local;
+  merged.changed = std::move(local);
+  return merged;
 }
 
 // Lays the backup's names over the local ones; how many ids were not named before.
@@ -75,6 +91,12 @@ class MergeWrites {
   std::vector<std::string> written_;
 };
 
+qvd::Json left_out_json(const std::vector<LeftOutField>& fields) {
+  qvd::Json named = qvd::Json::array();
+  for (const LeftOutField& field : fields) named.push_back({{"id", field.id}, {"label", field.label}});
+  return named;
+}
+
 }  // namespace
 
 qvd::Json to_json(const BackupImportSummary& summary) {
@@ -82,7 +104,8 @@ qvd::Json to_json(const BackupImportSummary& summary) {
           {"addedKeysCount", summary.added_keys},
           {"updatedKeysCount", summary.updated_keys},
           {"keptNewerKeysCount", summary.kept_newer_keys},
-          {"importedFingerprintsCount", summary.imported_fingerprints}};
+          {"importedFingerprintsCount", summary.imported_fingerprints},
+          {"leftOutTemplateFields", left_out_json(summary.left_out_template_fields)}};
 }
 
 qvd::Result<BackupImportSummary> merge_backup_payload(const DataFolder& data_folder, BackupPayload payload) {
@@ -98,15 +121,16 @@ qvd::Result<BackupImportSummary> merge_backup_payload(const DataFolder& data_fol
   summary.updated_keys = counts.updated;
   summary.kept_newer_keys = counts.kept_newer;
 
-  std::optional<LedgerTemplate> new_template;
+  MergedTemplate new_template;
   if (payload.ledger_template) {
     auto local = files.load_ledger_template();
     if (!local) return local.failure();
     new_template = merged_template(std::move(*local), *payload.ledger_template);
+    summary.left_out_template_fields = std::move(new_template.left_out);
   }
   summary.imported_fingerprints = lay_names_over(*names, payload.fingerprint_names);
 
-  if (auto written = MergeWrites(files).write(new_template, *keys, *names); !written) return written.failure();
+  if (auto written = MergeWrites(files).write(new_template.changed, *keys, *names); !written) return written.failure();
   return summary;
 }
 

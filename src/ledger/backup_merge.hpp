@@ -3,7 +3,10 @@
 // that exist only locally stay, those only in the backup are appended, and for a record on both
 // sides the later edit wins (equal edit times take the backup's descriptive fields); template
 // fields new to this PC are appended (archived when an active field has the same label, by
-// Unicode lower-casing); the backup's fingerprint names are laid over the local ones.
+// Unicode lower-casing) when a template save would accept them, and left out and named in the
+// summary when it would not (a blank or over-long label, a blank id, bad kind settings or
+// default, or one active field over the limit); the backup's fingerprint names are laid over
+// the local ones.
 //
 // The whole merge runs under one hold of the ledger lock (ledger_files.hpp), so no other command
 // changes a file between its read and its write. Nothing is written until everything is read;
@@ -13,7 +16,9 @@
 // naming the files already written: " (書き込み済み: ledger_template.json, keys.json)".
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ledger/backup_payload.hpp"
 #include "ledger/ledger_paths.hpp"
@@ -22,18 +27,28 @@
 
 namespace zo::ledger {
 
+// A backup template's field the merge did not take, named as the backup names it (each text
+// cut and escaped as qvd::quoted_prefix quotes outside text).
+struct LeftOutField {
+  std::string id;
+  std::string label;
+
+  bool operator==(const LeftOutField&) const = default;
+};
+
 struct BackupImportSummary {
   std::uint64_t imported_keys = 0;  // the backup's records: the sum of the next three
   std::uint64_t added_keys = 0;
   std::uint64_t updated_keys = 0;
   std::uint64_t kept_newer_keys = 0;
   std::uint64_t imported_fingerprints = 0;  // names under template ids not named here before
+  std::vector<LeftOutField> left_out_template_fields;
 
   bool operator==(const BackupImportSummary&) const = default;
 };
 
 // importedKeysCount, addedKeysCount, updatedKeysCount, keptNewerKeysCount,
-// importedFingerprintsCount.
+// importedFingerprintsCount, leftOutTemplateFields (a list of {id, label}).
 qvd::Json to_json(const BackupImportSummary& summary);
 
 // The counts, or the first failure: the texts of the three files' loads and writes (keys.json's

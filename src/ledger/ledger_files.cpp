@@ -30,7 +30,7 @@ SaveTexts key_store_save_texts(KeyStoreWording wording) {
 qvd::Result<void> write_text(const std::filesystem::path& path, const std::string& text, std::uintmax_t limit) {
   if (auto fits = support::check_written_size(text.size(), limit); !fits) return fits;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return support::write_file_atomically(path, std::span(bytes, text.size()));
+  return support::write_file_atomically(path, std::span(bytes, text.size()), support::LinkAtTarget::write_through);
 }
 
 }  // namespace

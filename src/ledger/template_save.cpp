@@ -12,12 +12,6 @@
 namespace zo::ledger {
 namespace {
 
-// What the fields checked so far hold, for the checks of the next one.
-struct SeenFields {
-  std::set<std::string, std::less<>> ids;
-  std::set<std::string, std::less<>> active_labels;  // lower-cased
-};
-
 bool is_text_kind(CustomFieldType type) {
   return type == CustomFieldType::text || type == CustomFieldType::multiline_text;
 }
@@ -34,18 +28,21 @@ std::vector<std::string> cleaned_options(const std::vector<std::string>& options
   return cleaned;
 }
 
-qvd::Result<void> check_identity(CustomFieldDef& field, SeenFields& seen) {
-  field.label = std::string(qvd::trim_white_space(field.label));
+qvd::Result<void> check_identity(const CustomFieldDef& field, const TemplateFieldChecks& accepted) {
   if (qvd::trim_white_space(field.id).empty()) return template_invalid_error("項目 ID がありません。");
-  if (!seen.ids.insert(field.id).second) return template_invalid_error("項目 ID が重複しています。");
+  if (accepted.has_id(field.id)) return template_invalid_error("項目 ID が重複しています。");
   if (field.label.empty()) return template_invalid_error("項目名を入力してください。");
   if (code_point_count(field.label) > kMaxLabelCharacters) {
     return template_invalid_error(fmt::format("項目名は {} 文字までです。", kMaxLabelCharacters));
   }
-  if (!field.archived && !seen.active_labels.insert(lower_case(field.label)).second) {
+  if (!field.archived && accepted.has_active_label(field.label)) {
     return template_invalid_error(fmt::format("項目名「{}」が重複しています。", qvd::quoted_prefix(field.label)));
   }
   return {};
+}
+
+qvd::Failure too_many_active_fields() {
+  return template_invalid_error(fmt::format("追加項目は {} 個までです。", kMaxActiveFields));
 }
 
 qvd::Result<void> check_kind_unchanged(const CustomFieldDef& field, const LedgerTemplate& stored) {
@@ -93,28 +90,42 @@ qvd::Result<void> check_default(CustomFieldDef& field) {
   return {};
 }
 
-qvd::Result<void> check_field(CustomFieldDef& field, const LedgerTemplate& stored, SeenFields& seen) {
-  if (auto checked = check_identity(field, seen); !checked) return checked;
-  if (auto checked = check_kind_unchanged(field, stored); !checked) return checked;
-  if (auto checked = check_kind_settings(field); !checked) return checked;
-  return check_default(field);
+}  // namespace
+
+bool TemplateFieldChecks::has_active_label(std::string_view label) const {
+  return active_labels_.contains(lower_case(qvd::trim_white_space(label)));
 }
 
-}  // namespace
+void TemplateFieldChecks::count_in(const CustomFieldDef& field) {
+  ids_.insert(field.id);
+  if (field.archived) return;
+  active_labels_.insert(lower_case(qvd::trim_white_space(field.label)));
+  ++active_count_;
+}
+
+qvd::Result<void> TemplateFieldChecks::accept(CustomFieldDef& field) {
+  field.label = std::string(qvd::trim_white_space(field.label));
+  if (auto checked = check_identity(field, *this); !checked) return checked;
+  if (!field.archived && active_count_ >= kMaxActiveFields) return too_many_active_fields();
+  if (auto checked = check_kind_unchanged(field, stored_); !checked) return checked;
+  if (auto checked = check_kind_settings(field); !checked) return checked;
+  if (auto checked = check_default(field); !checked) return checked;
+  count_in(field);
+  return {};
+}
 
 qvd::Result<LedgerTemplate> next_ledger_template(const LedgerTemplate& stored, std::vector<CustomFieldDef> requested,
                                                  std::string updated_at) {
   const auto active =
       std::count_if(requested.begin(), requested.end(), [](const CustomFieldDef& field) { return !field.archived; });
-  if (static_cast<std::size_t>(active) > kMaxActiveFields) {
-    return template_invalid_error(fmt::format("追加項目は {} 個までです。", kMaxActiveFields));
-  }
-  SeenFields seen;
+  // The count comes first, so that a long list is refused for its length, whatever its fields.
+  if (static_cast<std::size_t>(active) > kMaxActiveFields) return too_many_active_fields();
+  TemplateFieldChecks accepted(stored);
   for (CustomFieldDef& field : requested) {
-    if (auto checked = check_field(field, stored, seen); !checked) return checked.failure();
+    if (auto checked = accepted.accept(field); !checked) return checked.failure();
   }
   for (const CustomFieldDef& kept : stored.fields) {
-    if (seen.ids.contains(kept.id)) continue;
+    if (accepted.has_id(kept.id)) continue;
     CustomFieldDef archived = kept;
     archived.archived = true;
     requested.push_back(std::move(archived));

@@ -17,7 +17,7 @@ qvd::Result<void> save_file_atomically(const std::filesystem::path& path, std::s
     if (error) return qvd::fail(fmt::format("保存先フォルダを作成できません: {}", error.message()));
   }
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  qvd::Result<void> written = support::write_file_atomically(path, std::span(data, bytes.size()));
+  qvd::Result<void> written = support::write_file_atomically(path, std::span(data, bytes.size()), support::LinkAtTarget::write_through);
   if (!written) return qvd::fail(fmt::format("ファイルを保存できません: {}", written.error()));
   return {};
 }

@@ -36,6 +36,12 @@ AppFolders app_folders(std::string_view identifier) {
 
 std::filesystem::path web_storage_folder(const AppFolders& folders) { return folders.data / "webview"; }
 
+void create_web_view_folders(const AppFolders& folders) {
+  for (const std::filesystem::path& folder : {web_storage_folder(folders), folders.cache}) {
+    (void)support::create_private_folders(folder);
+  }
+}
+
 void restrict_app_folders(const AppFolders& folders) {
   for (const std::filesystem::path* folder : {&folders.data, &folders.config, &folders.cache, &folders.log}) {
     restrict_folder(*folder);

@@ -1,6 +1,7 @@
 #pragma once
 // The per-user folders of the application, named by its identifier under the XDG base
-// directories. Nothing is created here; each user of a folder creates it (0700) when it writes.
+// directories. Each user of a folder creates it (0700) when it writes; the ones WebKit writes
+// into are made at start (create_web_view_folders).
 
 #include <filesystem>
 #include <string_view>
@@ -25,5 +26,11 @@ std::filesystem::path web_storage_folder(const AppFolders& folders);
 // no files are touched (none can be reached through a 0700 folder); links and folders of other
 // users are left alone. Call at start, before anything is written.
 void restrict_app_folders(const AppFolders& folders);
+
+// Makes the folders WebKit writes into (the web storage folder and the cache folder, with the
+// folders above them up to the XDG ones) 0700 before WebKit can make them with modes of its
+// own. Folders that exist are left to restrict_app_folders. A folder that cannot be made is
+// left to WebKit, which then reports its own failure.
+void create_web_view_folders(const AppFolders& folders);
 
 }  // namespace zo::platform

@@ -50,6 +50,7 @@ std::string written_envelope(std::string_view value) {
 
 qvd::Failure refuse_message(MessageFault fault) {
   switch (fault) {
+    case MessageFault::not_text: return qvd::fail("invalid command message: not posted as JSON text");
     case MessageFault::too_large:
       return qvd::fail(fmt::format("invalid command message: larger than {} MiB", kMaxCommandMessageBytes >> 20));
     case MessageFault::invalid_utf8: return qvd::fail("invalid command message: not valid UTF-8");

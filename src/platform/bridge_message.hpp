@@ -4,6 +4,7 @@
 // JSON text or both as objects (see page_bridge.hpp).
 //
 // A message is outside input: it is refused whole, never cut, with the text of its fault:
+//   not_text         "invalid command message: not posted as JSON text"
 //   too_large        "invalid command message: larger than 48 MiB"
 //   invalid_utf8     "invalid command message: not valid UTF-8"
 //   lone_surrogate   "invalid command message: lone surrogate (half of a UTF-16 pair) in the text"
@@ -33,6 +34,7 @@ inline constexpr std::size_t kMaxCommandMessageBytes = 48 * 1024 * 1024;
 inline constexpr std::size_t kMaxCommandMessageDepth = 64;
 
 enum class MessageFault {
+  not_text,
   too_large,
   invalid_utf8,
   lone_surrogate,

@@ -25,6 +25,7 @@
 #include "startup/app_runtime.hpp"
 #include "support/atomic_file.hpp"
 #include "support/ledger_lock.hpp"
+#include "support/private_files.hpp"
 #include "startup/context_thread.hpp"
 #ifdef ZO_TEST_KEYS
 #include "testing/test_key_environment.hpp"
@@ -79,6 +80,7 @@ void on_run_event(platform::RunEvent event) {
 
 int run(int argc, char** argv) {
   forbid_core_dumps();
+  support::keep_new_files_private();
   const platform::ShellOptions options = platform::parse_command_line(argc, argv);
 
   const platform::AppFolders folders = platform::app_folders(platform::kAppIdentifier);
@@ -92,6 +94,7 @@ int run(int argc, char** argv) {
   platform::restrict_app_folders(folders);
   // For placing a stall with a key: every HID frame and every wait for the device lock.
   app_log::log_core_at_debug(std::getenv("ZO_DEBUG_LOG") != nullptr);
+  platform::create_web_view_folders(folders);
   if (auto log = app_log::configure(folders.log); !log) {
     return startup_failure("building the application failed: the log folder cannot be created: " + log.error());
   }

@@ -36,7 +36,8 @@ bool is_temporary_name(std::string_view name) {
 
 // The file that is really replaced: through a symbolic link when it leads to an existing file,
 // so that a linked file is updated instead of the link being swapped for a copy.
-std::filesystem::path file_to_replace(const std::filesystem::path& target) {
+std::filesystem::path file_to_replace(const std::filesystem::path& target, LinkAtTarget link) {
+  if (link == LinkAtTarget::replace) return target;
   std::error_code error;
   if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) return target;
   const std::filesystem::path resolved = std::filesystem::canonical(target, error);
@@ -76,10 +77,11 @@ int write_all(int fd, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
-// The new file's bytes, permissions and name reach the disk in that order.
+// The new file's bytes, permissions and name reach the disk in that order. lstat: a link's
+// target lends the new file nothing.
 int fill_and_flush(int fd, const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
   struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+  if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
       ::fchmod(fd, existing.st_mode & 07777) != 0) {
     return errno;
   }
@@ -99,8 +101,10 @@ void flush_folder_entry(const std::filesystem::path& target) {
 
 }  // namespace
 
-qvd::Result<void> write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-  const std::filesystem::path destination = file_to_replace(target);
+qvd::Result<void> write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                                        LinkAtTarget link) {
+  // rename() replaces a link at the destination's name instead of following it.
+  const std::filesystem::path destination = file_to_replace(target, link);
   qvd::Result<TemporaryFile> temporary = create_temporary_beside(destination);
   if (!temporary.ok()) return temporary.failure();
 

@@ -12,13 +12,23 @@
 
 namespace zo::support {
 
+// What a write does with a symbolic link found at the target's name.
+enum class LinkAtTarget {
+  // The program's own files: a link the user made to keep a file elsewhere is written through
+  // when it leads to an existing file.
+  write_through,
+  // A place the user chose, maybe in a folder others write to: the new file takes the link's
+  // name and whatever the link leads to is never opened.
+  replace,
+};
+
 // Writes `bytes` as the whole content of `target`, creating it when missing. A new file is the
-// user's alone (0600), also while it is written; a file that is replaced keeps its permissions,
-// which its owner may have chosen.
-// A target that is a symbolic link to an existing file is written through the link.
+// user's alone (0600), also while it is written; a regular file that is replaced keeps its
+// permissions, which its owner may have chosen.
 // Fails with the system's description of the error (for example "No such file or directory"
 // when the folder is missing); the callers put it into their own texts.
-qvd::Result<void> write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+qvd::Result<void> write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                                        LinkAtTarget link);
 
 // Removes the temporary files that writes into `folder` left when their process was killed
 // part-way: full copies of a ledger, which may hold records the user deleted later. Only regular

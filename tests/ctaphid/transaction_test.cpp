@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 using qvd::ctaphid::ChannelId;
 using qvd::ctaphid::kCmdCbor;
 using qvd::ctaphid::kCmdError;
+using qvd::ctaphid::kCmdInit;
 using qvd::ctaphid::kCmdKeepalive;
 
 constexpr ChannelId kCid{0x01, 0x02, 0x03, 0x04};
@@ -100,6 +101,30 @@ TEST(TransactionTest, BudgetCountsFromTheLastReportWritten) {
   EXPECT_EQ(exchange.clock.now() - exchange.device.last_write_end(), kBudget);
   EXPECT_EQ(exchange.clock.elapsed(), 6s + kBudget);
 }
+
+// An INIT carries an 8-byte nonce and only those bytes are looked for in the replies; a longer
+// "nonce", as a fuzzer may pass, would be compared past the end of a received packet.
+class InitNonceSizeTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(InitNonceSizeTest, OnlyAnEightByteNonceIsSent) {
+  const std::size_t size = GetParam();
+  Exchange exchange;
+  const Bytes nonce = numbered_bytes(size);
+  Bytes reply = numbered_bytes(17);
+  std::copy_n(nonce.begin(), std::min<std::size_t>(size, 8), reply.begin());
+  exchange.device.deliver(init_packet(kCid, kCmdInit, reply.size(), reply));
+  const auto result = qvd::ctaphid::ctaphid_transact(exchange.device, exchange.clock, kCid, kCmdInit, nonce, kBudget);
+  if (size == 8) {
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(*result, reply);
+    return;
+  }
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "CTAPHID_INIT のノンスは 8 バイトです。");
+  EXPECT_TRUE(exchange.device.written().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NonceBytes, InitNonceSizeTest, ::testing::Values(0, 7, 8, 9, 64, 7609));
 
 class WriteFailureTest : public ::testing::TestWithParam<std::size_t> {};
 

@@ -1,6 +1,7 @@
 """The page's command messages through the real bridge: messages of every bad kind, the 200 KB
-nested one that once overflowed the main thread's stack and a 20 MB one among them, are each
-refused with their own reason, and the program answers the next command as before. Outside
+nested one that once overflowed the main thread's stack, a 60 MB one and values that are not
+text among them, are each refused with their own reason, and the program answers the next
+command as before. Outside
 text with control characters (the page's log, a path) reaches app.log escaped, one line each.
 The program asks for no core dumps."""
 
@@ -41,6 +42,7 @@ try {
 NOT_JSON = "invalid command message: not valid JSON"
 LONE_SURROGATE = "invalid command message: lone surrogate (half of a UTF-16 pair) in the text"
 NOT_AN_OBJECT = "invalid command message: expected an object"
+NOT_TEXT = "invalid command message: not posted as JSON text"
 
 REFUSALS = [
     ("deeply_nested", "invalid command message: nested deeper than 64 levels"),
@@ -50,7 +52,8 @@ REFUSALS = [
     ("nul_after_the_message", NOT_JSON),
     ("cut_short", NOT_JSON),
     ("array", NOT_AN_OBJECT),
-    ("number_posted_as_a_value", NOT_AN_OBJECT),
+    ("number_posted_as_a_value", NOT_TEXT),
+    ("object_posted_as_a_value", NOT_TEXT),
     ("megabyte_command_name", "Command " + "x" * 200 + "\u2026 not found"),
 ]
 
@@ -60,18 +63,6 @@ FORGED = "[2026-01-01][00:00:00][ERROR][zevrin_ostrel_lib] forged"
 
 def post(app, kind):
     return app.session.execute_async(POST_MESSAGE_SCRIPT, kind, timeout=patience(60))
-
-
-def program_pid(app):
-    """The pid of the program the driver started: the driver's child."""
-    for entry in Path("/proc").iterdir():
-        try:
-            stat = (entry / "stat").read_text() if entry.name.isdigit() else ""
-        except OSError:
-            continue
-        if stat and int(stat.rsplit(")", 1)[1].split()[1]) == app.driver.process.pid:
-            return int(entry.name)
-    raise AssertionError("the program is not running")
 
 
 class BridgeLimitsTest(unittest.TestCase):
@@ -87,14 +78,12 @@ class BridgeLimitsTest(unittest.TestCase):
                     reply = post(app, kind)
                     self.assertEqual(reply, {"ok": False, "error": error})
                     self.assert_still_answering(app, kind)
-            reply = post(app, "object_posted_as_a_value")
-            self.assertTrue(reply.get("ok"), reply)
             self.assertTrue(app.program_running())
 
     # A crash would otherwise put the PINs of recent commands on the disk.
     def test_the_program_writes_no_core_dump(self):
         with App(self) as app:
-            limits = (Path("/proc") / str(program_pid(app)) / "limits").read_text()
+            limits = (Path("/proc") / str(app.program_pid()) / "limits").read_text()
             self.assertRegex(limits, r"\nMax core file size +0 +0 +bytes")
 
     def test_the_log_shows_control_characters_from_outside_as_escapes(self):

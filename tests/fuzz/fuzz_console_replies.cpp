@@ -18,29 +18,11 @@
 namespace {
 
 constexpr std::size_t kHeaderSize = 4;
-constexpr const char* kPath = "/dev/hidraw0";
 constexpr const char* kCommandTypes[] = {"cbor", "msg", "wink", "ping", "init", "raw", "Other"};
 
 void check(bool condition) {
   if (!condition) std::abort();
 }
-
-// One FIDO key whose device replays the input; opened once.
-class ReplayBackend : public qvd::HidBackend {
- public:
-  explicit ReplayBackend(std::unique_ptr<fuzz::ReplayDevice> device) : device_(std::move(device)) {}
-
-  qvd::Result<std::vector<qvd::HidDeviceInfo>> enumerate() override {
-    return std::vector<qvd::HidDeviceInfo>{{.path = kPath, .usage_page = qvd::kFidoUsagePage}};
-  }
-  qvd::Result<std::unique_ptr<qvd::HidDevice>> open(const std::string&) override {
-    if (!device_) return qvd::fail("opened twice");
-    return std::unique_ptr<qvd::HidDevice>(std::move(device_));
-  }
-
- private:
-  std::unique_ptr<fuzz::ReplayDevice> device_;
-};
 
 void emitted(void*, std::string_view event, qvd::Json payload) {
   check(event == "ctap-keepalive" && payload["message"].is_string());
@@ -55,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto device = std::make_unique<fuzz::ReplayDevice>(input.subspan(kHeaderSize), clock);
   if (input[3] < 0x08) device->fail_write(input[3]);
   const fuzz::ReplayDevice& replay = *device;
-  ReplayBackend backend(std::move(device));
+  fuzz::ReplayBackend backend(std::move(device));
   qvd::DeviceService service(backend, clock);
 
   const std::size_t payload_bytes = input[1] * 31u;  // up to 7,905: past the longest message too

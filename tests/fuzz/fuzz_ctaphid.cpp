@@ -35,6 +35,9 @@ void fuzz_transact(std::span<const std::uint8_t> header, std::span<const std::ui
 
   const auto reply = qvd::ctaphid::ctaphid_transact(device, clock, cid, header[1], message, budget);
   if (message_size > qvd::ctaphid::kMaxMessageSize) check(!reply.ok() && device.writes() == 0);
+  if (header[1] == qvd::ctaphid::kCmdInit && message_size != qvd::ctaphid::kInitNonceSize) {
+    check(!reply.ok() && device.writes() == 0);
+  }
   if (reply.ok()) check(reply->size() <= 0xFFFF);
 }
 

@@ -17,8 +17,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "qvd/clock.hpp"
 #include "qvd/hid.hpp"
@@ -112,6 +114,23 @@ class ReplayDevice : public qvd::HidDevice {
   std::array<std::uint8_t, qvd::kHidOutputReportSize> last_written_{};
   int writes_ = 0;
   int failing_write_ = -1;
+};
+
+// One FIDO key whose device replays the input; opened once.
+class ReplayBackend : public qvd::HidBackend {
+ public:
+  explicit ReplayBackend(std::unique_ptr<ReplayDevice> device) : device_(std::move(device)) {}
+
+  qvd::Result<std::vector<qvd::HidDeviceInfo>> enumerate() override {
+    return std::vector<qvd::HidDeviceInfo>{{.path = "/dev/hidraw0", .usage_page = qvd::kFidoUsagePage}};
+  }
+  qvd::Result<std::unique_ptr<qvd::HidDevice>> open(const std::string&) override {
+    if (!device_) return qvd::fail("opened twice");
+    return std::unique_ptr<qvd::HidDevice>(std::move(device_));
+  }
+
+ private:
+  std::unique_ptr<ReplayDevice> device_;
 };
 
 }  // namespace fuzz

@@ -15,6 +15,7 @@
 #include "ledger/ledger_files.hpp"
 #include "ledger/ledger_folder.hpp"
 #include "ledger/ledger_template_json.hpp"
+#include "ledger/template_save.hpp"
 
 namespace zo::ledger {
 namespace {
@@ -209,6 +210,85 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"PayloadWithoutTemplateLeavesTheFileAlone", "[" + kAsset + "]", std::nullopt,
                      "asset:Asset No. ", 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// `count` active text fields "<prefix>0".."<prefix>N" labelled the same way.
+std::string numbered_fields(const std::string& prefix, std::size_t count) {
+  std::string fields;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = prefix + std::to_string(i);
+    fields += (fields.empty() ? "" : ",") + field(name.c_str(), name.c_str());
+  }
+  return fields;
+}
+
+struct RefusedFieldCase {
+  const char* name;
+  std::string local;   // the local fields, at version 4
+  std::string backup;  // the backup's fields
+  std::string merged;  // brief_fields of the file afterwards
+  std::vector<std::string> left_out;  // ids
+};
+
+void PrintTo(const RefusedFieldCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedFieldMerge : public ::testing::TestWithParam<RefusedFieldCase> {};
+
+// A field the template editor would refuse is left out and named; the rest is merged, and the
+// editor can save the merged template as it stands.
+TEST_P(RefusedFieldMerge, LeavesOutWhatASaveRefusesAndTheMergedTemplateSaves) {
+  const RefusedFieldCase& c = GetParam();
+  const LedgerFolder folder;
+  ASSERT_TRUE(write_ledger_template(folder.data_folder(), template_of("[" + c.local + "]", 4)).ok());
+  BackupPayload payload;
+  payload.ledger_template = template_of("[" + c.backup + "]", 99);
+
+  auto summary = merge_backup_payload(folder.data_folder(), std::move(payload));
+
+  ASSERT_TRUE(summary.ok()) << summary.error();
+  std::vector<std::string> left_out;
+  for (const LeftOutField& f : summary->left_out_template_fields) left_out.push_back(f.id);
+  EXPECT_EQ(left_out, c.left_out);
+  const LedgerTemplate merged = *load_ledger_template(folder.data_folder());
+  if (!c.merged.empty()) EXPECT_EQ(brief_fields(merged), c.merged);
+  const auto saved = next_ledger_template(merged, merged.fields, kLate);
+  EXPECT_TRUE(saved.ok()) << saved.error();
+}
+
+const std::string kLongLabel(kMaxLabelCharacters + 1, 'L');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedFieldMerge,
+    ::testing::Values(
+        RefusedFieldCase{"BlankLabel", kAsset, field("blank", "   ") + "," + kOwner, "asset:Asset No. owner:Owner ",
+                         {"blank"}},
+        RefusedFieldCase{"LabelOverTheLimit", kAsset, field("long", kLongLabel.c_str()) + "," + kOwner,
+                         "asset:Asset No. owner:Owner ", {"long"}},
+        RefusedFieldCase{"BlankId", kAsset, field(" ", "Nameless") + "," + kOwner, "asset:Asset No. owner:Owner ",
+                         {" "}},
+        RefusedFieldCase{"SelectWithoutOptions", kAsset,
+                         R"({"id":"pick","label":"Pick","fieldType":"select","options":[" "]},)" + kOwner,
+                         "asset:Asset No. owner:Owner ", {"pick"}},
+        RefusedFieldCase{"LabelTrimmedAsASaveStoresIt", kAsset, field("site", "  Site "),
+                         "asset:Asset No. site:Site ", {}},
+        RefusedFieldCase{"ActiveFieldsOverTheLimit", numbered_fields("local", kMaxActiveFields - 1),
+                         numbered_fields("backup", 3) + "," + field("kept", "Kept", true), "",
+                         {"backup1", "backup2"}},
+        RefusedFieldCase{"ArchivedCopyDoesNotCountTowardsTheLimit", numbered_fields("local", kMaxActiveFields),
+                         field("again", "LOCAL0"), "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Thousands of active fields, as a crafted backup may carry: the first fifty are taken.
+TEST(RefusedFieldMergeAtScale, ThreeThousandActiveFieldsMergeToFifty) {
+  const LedgerFolder folder;
+  BackupPayload payload;
+  payload.ledger_template = template_of("[" + numbered_fields("f", 3010) + "]", 1);
+  auto summary = merge_backup_payload(folder.data_folder(), std::move(payload));
+  ASSERT_TRUE(summary.ok()) << summary.error();
+  EXPECT_EQ(summary->left_out_template_fields.size(), 3010u - kMaxActiveFields);
+  const LedgerTemplate merged = *load_ledger_template(folder.data_folder());
+  EXPECT_EQ(merged.fields.size(), kMaxActiveFields);
+  EXPECT_TRUE(next_ledger_template(merged, merged.fields, kLate).ok());
+}
 
 TEST(FingerprintNameMerge, BackupNamesWinAndOnlyNewIdsAreCounted) {
   const LedgerFolder folder;

@@ -21,6 +21,8 @@ using commands::testing::read_bytes;
 using commands::testing::TemporaryFolder;
 using commands::testing::write_bytes;
 
+constexpr LinkAtTarget kOwnFile = LinkAtTarget::write_through;
+
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
 struct WriteCase {
@@ -37,7 +39,7 @@ TEST_P(AtomicWriteTest, TargetHoldsExactlyTheNewBytesAndNothingElseIsLeft) {
   const auto target = folder.path() / "certificate.pdf";
   if (c.existing) write_bytes(target, *c.existing);
 
-  ASSERT_TRUE(write_file_atomically(target, bytes_of(c.written)).ok());
+  ASSERT_TRUE(write_file_atomically(target, bytes_of(c.written), kOwnFile).ok());
 
   EXPECT_EQ(read_bytes(target), c.written);
   EXPECT_EQ(entry_count(folder.path()), 1u);
@@ -59,8 +61,8 @@ TEST(AtomicWrite, ReplacedFileKeepsItsPermissionsAndANewFileIsTheUsersAlone) {
   std::filesystem::permissions(existing, std::filesystem::perms(0640));
   const mode_t mask = ::umask(0);  // the most open umask: the program's own mode must hold
 
-  const bool replaced = write_file_atomically(existing, bytes_of("{\"a\":1}")).ok();
-  const bool created = write_file_atomically(folder.path() / "new.json", bytes_of("{}")).ok();
+  const bool replaced = write_file_atomically(existing, bytes_of("{\"a\":1}"), kOwnFile).ok();
+  const bool created = write_file_atomically(folder.path() / "new.json", bytes_of("{}"), kOwnFile).ok();
   ::umask(mask);
 
   ASSERT_TRUE(replaced && created);
@@ -78,7 +80,7 @@ TEST(AtomicWrite, SymbolicLinkToAFileIsWrittenThroughAndStaysALink) {
   const auto link = folder.path() / "keys.json";
   std::filesystem::create_symlink(real, link);
 
-  ASSERT_TRUE(write_file_atomically(link, bytes_of("new")).ok());
+  ASSERT_TRUE(write_file_atomically(link, bytes_of("new"), kOwnFile).ok());
 
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(read_bytes(real), "new");
@@ -93,7 +95,7 @@ TEST(AtomicWrite, FailedWriteLeavesTheOldFileIntactAndRemovesTheTemporaryFile) {
   qvd::Result<void> result;
   {
     const FileSizeLimit limit(16);
-    result = write_file_atomically(target, bytes_of(std::string(1000, 'n')));
+    result = write_file_atomically(target, bytes_of(std::string(1000, 'n')), kOwnFile);
   }
 
   ASSERT_FALSE(result.ok());
@@ -107,7 +109,7 @@ TEST(AtomicWrite, TargetThatIsAFolderFailsAndTheFolderIsUntouched) {
   const auto target = folder.path() / "chosen";
   write_bytes(target / "inside.txt", "kept");
 
-  const qvd::Result<void> result = write_file_atomically(target, bytes_of("bytes"));
+  const qvd::Result<void> result = write_file_atomically(target, bytes_of("bytes"), kOwnFile);
 
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "Is a directory");
@@ -119,7 +121,7 @@ TEST(AtomicWrite, MissingFolderFailsAndIsNotCreated) {
   TemporaryFolder folder;
   const auto target = folder.path() / "missing" / "file.pdf";
 
-  const qvd::Result<void> result = write_file_atomically(target, bytes_of("bytes"));
+  const qvd::Result<void> result = write_file_atomically(target, bytes_of("bytes"), kOwnFile);
 
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "No such file or directory");

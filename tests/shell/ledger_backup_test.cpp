@@ -43,7 +43,7 @@ TEST_F(BackupCommands, SecurityKeyBackupRestoresTheLedgerOnTheSameKeyOnly) {
   key.touch();
   const Json summary = answer("import_backup_hmac", {{"backupContent", backup}, {"pin", "1234"}});
   EXPECT_EQ(summary.dump(), R"({"importedKeysCount":2,"addedKeysCount":2,"updatedKeysCount":0,)"
-                            R"("keptNewerKeysCount":0,"importedFingerprintsCount":0})");
+                            R"("keptNewerKeysCount":0,"importedFingerprintsCount":0,"leftOutTemplateFields":[]})");
   EXPECT_EQ(stored(), ledger);
 
   keys_.unplug(kPath);

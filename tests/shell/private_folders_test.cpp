@@ -98,6 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RestrictCase{"UsersOwnBitsKept", 0555, 0500}, RestrictCase{"Missing", std::nullopt, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
+// WebKit makes the folders it writes into with modes of its own; they are made 0700 first.
+TEST(WebViewFolders, AreMade0700BeforeWebKitCouldMakeThem) {
+  TemporaryFolder root;
+  const AppFolders folders{.data = root.path() / "data" / "app",
+                           .config = root.path() / "config" / "app",
+                           .cache = root.path() / "cache" / "app",
+                           .log = root.path() / "data" / "app" / "logs"};
+
+  with_open_umask([&] { create_web_view_folders(folders); });
+
+  for (const auto& folder : {folders.data, web_storage_folder(folders), folders.cache}) {
+    EXPECT_EQ(permission_bits(folder), 0700u) << folder;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folders.config)) << "only the folders WebKit writes into";
+}
+
 TEST(RestrictAppFoldersThroughLinks, AFolderALinkLeadsToIsLeftAsTheUserMadeIt) {
   TemporaryFolder root;
   const auto shared = root.path() / "synced";

@@ -19,4 +19,7 @@ export interface BackupImportSummary {
   updatedKeysCount: number;
   keptNewerKeysCount: number;
   importedFingerprintsCount: number;
+  // Custom fields of the backup's template that the template editor would refuse, so the
+  // merge did not take them.
+  leftOutTemplateFields: { id: string; label: string }[];
 }

@@ -2,15 +2,16 @@
 // The web view's end of the command channel and of the events.
 //
 // Commands: the page calls window.webkit.messageHandlers.zevrin.postMessage(message) with
-// message = {cmd, args} and gets a promise of {ok: true, value} or {ok: false, error}. When the
-// page posts the message as JSON text (JSON.stringify({cmd, args})), the answer comes as JSON
-// text as well: WebKit hands objects across as hash maps, so only text keeps the order of
-// object members in both directions. Events: the program calls the page's
-// window.__zevrinEmit(name, payload), the payload parsed from JSON text inside the page, so its
-// order is kept. Data always travels as arguments and values, never as script text.
+// message = JSON.stringify({cmd, args}) and gets a promise of the JSON text of {ok: true, value}
+// or {ok: false, error}. Text keeps the order of object members in both directions (WebKit
+// hands objects across as hash maps); a message posted as anything but text is refused
+// (posted_message.hpp). Events: the program calls the page's window.__zevrinEmit(name,
+// payload), the payload parsed from JSON text inside the page, so its order is kept. Data
+// always travels as arguments and values, never as script text.
 //
 // A message is outside input, read and refused as bridge_message.hpp says; the text WebKit
-// hands over for it may carry a PIN and is wiped once read.
+// hands over for it may carry a PIN and is wiped once read. After a large message or answer
+// the heap's free memory goes back to the system (heap_return.hpp).
 
 #include <webkit2/webkit2.h>
 

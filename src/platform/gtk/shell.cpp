@@ -8,6 +8,7 @@
 #include "platform/gtk/main_loop.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/page_bridge.hpp"
+#include "platform/gtk/page_recovery.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "qvd/text.hpp"
 
@@ -89,6 +90,7 @@ void create_window(const std::shared_ptr<ShellState>& state) {
   gtk_application_add_window(state->application.get(), GTK_WINDOW(state->window));
   g_signal_connect(state->window, "destroy", G_CALLBACK(on_window_destroyed), state.get());
   if (state->options.automation) g_signal_connect(state->view, "close", G_CALLBACK(on_view_close), state.get());
+  recover_page_after_web_process_ends(state->view, config.address);
   webkit_web_view_load_uri(state->view, std::string(config.address).c_str());
   present_main_window(state->window, config);
 }

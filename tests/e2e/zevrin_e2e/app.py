@@ -20,7 +20,7 @@ import time
 from pathlib import Path
 
 from . import clicking
-from .processes import REDUCED_MOTION_SETTINGS, KeyProgram, SessionBus, start_session
+from .processes import REDUCED_MOTION_SETTINGS, KeyProgram, SessionBus, child_pids, start_session
 from .waiting import WaitAbandoned, WaitTimeout, patience, wait_until
 from .webdriver import TWO_FRAMES_SCRIPT, WebDriverError
 
@@ -280,19 +280,14 @@ class App:
 
     def program_running(self):
         """Whether the program the driver started is still running (a child of the driver)."""
-        driver_pid = self.driver.process.pid
-        for entry in Path("/proc").iterdir():
-            if not entry.name.isdigit():
-                continue
-            try:
-                stat = (entry / "stat").read_text()
-            except OSError:
-                continue
-            # "pid (name) state ppid ...": the name may hold spaces, so split after its ")".
-            state, parent = stat.rsplit(")", 1)[1].split()[:2]
-            if int(parent) == driver_pid and state != "Z":
-                return True
-        return False
+        return bool(child_pids(self.driver.process.pid))
+
+    def program_pid(self):
+        """The pid of the program the driver started: the driver's one running child."""
+        running = child_pids(self.driver.process.pid)
+        if len(running) != 1:
+            raise AppError(f"expected the program as the driver's one child, found {running}")
+        return running[0]
 
     def _print_log_tail(self, lines=60):
         text = self.log_path.read_text(errors="replace").splitlines()

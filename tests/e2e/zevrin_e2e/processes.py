@@ -8,6 +8,7 @@ import signal
 import socket
 import subprocess
 import time
+from pathlib import Path
 
 from .waiting import patience, wait_until
 from .webdriver import WebDriver, WebDriverError
@@ -18,6 +19,32 @@ def free_local_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
+
+
+def child_pids(pid):
+    """The running (not zombie) processes whose parent is `pid`."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        # "pid (name) state ppid ...": the name may hold spaces, so split after its ")".
+        state, parent = stat.rsplit(")", 1)[1].split()[:2]
+        if int(parent) == pid and state != "Z":
+            found.append(int(entry.name))
+    return found
+
+
+def descendant_pids(pid):
+    """Every running process below `pid`, children first."""
+    found = []
+    for child in child_pids(pid):
+        found.append(child)
+        found.extend(descendant_pids(child))
+    return found
 
 
 def stop_process_group(process, timeout=10.0):

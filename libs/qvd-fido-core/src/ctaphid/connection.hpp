@@ -26,7 +26,6 @@ struct Connection {
   std::uint8_t capabilities = 0;
 };
 
-inline constexpr std::size_t kInitNonceSize = 8;
 using InitNonce = std::array<std::uint8_t, kInitNonceSize>;
 
 // The nonce of a channel allocation: the first 8 bytes of a fresh random version-4 UUID.

@@ -39,6 +39,8 @@ inline constexpr std::size_t kPacketHeaderSize = 5;
 
 inline constexpr std::uint8_t kMaxSequence = 0x7F;  // followed by 0
 
+// The nonce an INIT request carries.
+inline constexpr std::size_t kInitNonceSize = 8;
 // An INIT reply: the nonce echoed (8), the new channel (4), protocol and device versions (4),
 // capabilities (1).
 inline constexpr std::size_t kInitReplyMinSize = 17;

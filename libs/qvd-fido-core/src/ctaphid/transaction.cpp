@@ -58,8 +58,9 @@ std::size_t declared_length(const ReadBuffer& buffer, std::size_t header) {
 }
 
 // Every program allocating a channel on the key hears the INIT replies on the broadcast
-// channel; a whole INIT reply echoing another nonce answers someone else.
-bool answers_another_init(const ReadBuffer& buffer, std::size_t header, std::span<const std::uint8_t> nonce) {
+// channel; a whole INIT reply echoing another nonce answers someone else. Only the nonce's
+// bytes are compared: the packet holds a nonce's worth of data, never a whole message's.
+bool answers_another_init(const ReadBuffer& buffer, std::size_t header, std::span<const std::uint8_t, kInitNonceSize> nonce) {
   if (declared_length(buffer, header) < kInitReplyMinSize) return false;
   return !std::equal(nonce.begin(), nonce.end(), buffer.begin() + static_cast<std::ptrdiff_t>(header + kPacketInitDataOffset));
 }
@@ -83,7 +84,7 @@ Result<FirstPacket> await_first_packet(HidDevice& device, Clock& clock, const Ch
       return fail("CTAPHID 通信エラー: " + hex_byte(buffer[header + kPacketInitDataOffset]));
     }
     if (received != command) return fail("予期せぬ CTAPHID コマンドを受信しました: " + hex_byte(received));
-    if (command == kCmdInit && answers_another_init(buffer, header, message)) continue;
+    if (command == kCmdInit && answers_another_init(buffer, header, message.first<kInitNonceSize>())) continue;
     return FirstPacket{header, declared_length(buffer, header)};
   }
 }
@@ -128,6 +129,7 @@ Result<std::vector<std::uint8_t>> ctaphid_transact(HidDevice& device, Clock& clo
                                                    std::chrono::seconds budget) {
   static_assert(kMaxMessageSize == 7609);
   if (message.size() > kMaxMessageSize) return fail("送信メッセージが大きすぎます (最大 7609 バイト)。");
+  if (command == kCmdInit && message.size() != kInitNonceSize) return fail("CTAPHID_INIT のノンスは 8 バイトです。");
   if (auto written = write_message(device, clock, cid, command, message); !written) return written.failure();
 
   // The budget starts once the whole request is with the key, however long writing took.

@@ -20,7 +20,7 @@ const passwordInfo = {
   hasCredentialId: false,
 };
 const keyInfo = { ...passwordInfo, encryptionMethod: 'hmac-secret', productName: 'YubiKey 5', aaguid: 'ee882879721c49139775', hasCredentialId: true };
-const summary = { importedKeysCount: 3, addedKeysCount: 1, updatedKeysCount: 1, keptNewerKeysCount: 1, importedFingerprintsCount: 2 };
+const summary = { importedKeysCount: 3, addedKeysCount: 1, updatedKeysCount: 1, keptNewerKeysCount: 1, importedFingerprintsCount: 2, leftOutTemplateFields: [] };
 
 type KeyState = 'none' | 'withoutHmac' | 'withHmac';
 
@@ -152,6 +152,20 @@ describe('backup dialog', () => {
       'Registered keys: 3 (Added: 1, Updated: 1) 1 entry(ies) were kept as they are, because the ledger on this PC is newer than the backup. / Fingerprint labels: 2',
     );
     expect(text('backup-message')).toBe('Successfully imported backup (3 total, 1 added, 1 updated, 2 fingerprint labels).');
+    expect(find('backup-summary-left-out').exists()).toBe(false);
+  });
+
+  it('names the template fields the merge left out, by label or else by id', async () => {
+    const leftOut = [{ id: 'site', label: 'Site' }, { id: 'blank-one', label: '  ' }];
+    backEnd.handle('import_backup_password', () => ({ ...summary, leftOutTemplateFields: leftOut }));
+    await open();
+    await find('backup-tab-import').trigger('click');
+    await choose(new File(['{"backup":1}'], 'office.zevrin'));
+    await type('backup-import-password', 'x');
+    await submit('backup-import-form');
+    expect(text('backup-summary-left-out')).toBe(
+      'Custom fields of the backup left out, because the template editor would not accept them: Site, blank-one',
+    );
   });
 
   // A path holding "ctap" once read as a key failure.

@@ -50,6 +50,7 @@ export default {
   importSummaryText: 'Registered keys: {imported} (Added: {added}, Updated: {updated})',
   importKeptNewer: '{count} entry(ies) were kept as they are, because the ledger on this PC is newer than the backup.',
   importSummaryFingerprints: ' / Fingerprint labels: {fingerprints}',
+  importLeftOutFields: 'Custom fields of the backup left out, because the template editor would not accept them: {fields}',
   importBtnHmac: 'Import with security key',
   importBtnPassword: 'Import with password',
   importingBtn: 'Importing...',

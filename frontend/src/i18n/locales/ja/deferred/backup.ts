@@ -50,6 +50,7 @@ export default {
   importSummaryText: '登録キー: {imported} 件 (追加: {added} 件、更新: {updated} 件)',
   importKeptNewer: '{count} 件は、この PC の台帳のほうが新しいため、そのまま残しました。',
   importSummaryFingerprints: ' / 指紋ラベル: {fingerprints} 件',
+  importLeftOutFields: 'テンプレートの編集で受け付けられないため、バックアップの次の追加項目は取り込みませんでした: {fields}',
   importBtnHmac: 'セキュリティキーでインポート',
   importBtnPassword: 'パスワードでインポート',
   importingBtn: 'インポート中...',
