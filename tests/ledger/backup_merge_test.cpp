@@ -249,7 +249,9 @@ TEST_P(RefusedFieldMerge, LeavesOutWhatASaveRefusesAndTheMergedTemplateSaves) {
   for (const LeftOutField& f : summary->left_out_template_fields) left_out.push_back(f.id);
   EXPECT_EQ(left_out, c.left_out);
   const LedgerTemplate merged = *load_ledger_template(folder.data_folder());
-  if (!c.merged.empty()) EXPECT_EQ(brief_fields(merged), c.merged);
+  if (!c.merged.empty()) {
+    EXPECT_EQ(brief_fields(merged), c.merged);
+  }
   const auto saved = next_ledger_template(merged, merged.fields, kLate);
   EXPECT_TRUE(saved.ok()) << saved.error();
 }

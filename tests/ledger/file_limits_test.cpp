@@ -21,6 +21,7 @@
 #include "ledger/page_limits.hpp"
 #include "ledger/record_store.hpp"
 #include "ledger/record_text_limits.hpp"
+#include "ledger/template_save.hpp"
 #include "ledger_folder.hpp"
 #include "support/file_size_limits.hpp"
 #include "support/regular_file_read.hpp"
@@ -159,11 +160,16 @@ TEST(FileLimits, TenThousandRecordsFilledToEveryTextLimitFitTheLedgerBound) {
 // A template of select fields with many long options, as large as its bound allows: the fields
 // differ only in their ids, so the size of one tells how many fit.
 LedgerTemplate template_near_its_bound() {
-  // Stamped as a merge stamps the template it writes, so that the restored one is as large.
+  // Stamped as a merge stamps the template it writes, so that the restored one is as large. Past
+  // the active fields a save allows the rest are archived, as the template editor leaves them:
+  // a merge takes only fields a save would take.
   LedgerTemplate ledger_template{.version = 1, .updated_at = "2026-01-02T03:04:05.123456789+00:00"};
   const auto add_field = [&] {
     const std::string id = "field-" + std::to_string(1000 + ledger_template.fields.size());
-    CustomFieldDef field{.id = id, .label = "項目 " + id, .field_type = CustomFieldType::select};
+    CustomFieldDef field{.id = id,
+                         .label = "項目 " + id,
+                         .field_type = CustomFieldType::select,
+                         .archived = ledger_template.fields.size() >= kMaxActiveFields};
     for (int option = 0; option < 100; ++option) field.options.push_back(repeated("選", 30) + std::to_string(option));
     ledger_template.fields.push_back(std::move(field));
   };
