@@ -85,14 +85,14 @@ const char* const kUsageText =
     "usage: zevrin-softkey --dir FOLDER --name NAME [--preset ctap21|ctap21-pre|ctap20|u2f-only]\n"
     "                      [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT]\n"
     "                      [--pin TEXT] [--bio standard|preview|both] [--bio-samples STATUS@MS,...]\n"
-    "                      [--passkeys FILE]\n";
+    "                      [--passkeys FILE] [--frame-log FILE]\n";
 
 qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& arguments) {
   std::map<std::string, std::string> given;
   for (std::size_t i = 0; i < arguments.size(); i += 2) {
     const std::string& option = arguments[i];
     static const char* const known[] = {"--dir",    "--name", "--preset", "--product",     "--vid",     "--pid",
-                                        "--serial", "--pin",  "--bio",    "--bio-samples", "--passkeys"};
+                                        "--serial", "--pin",  "--bio",    "--bio-samples", "--passkeys", "--frame-log"};
     if (std::find(std::begin(known), std::end(known), option) == std::end(known)) {
       return qvd::fail("unknown option " + option);
     }
@@ -137,6 +137,7 @@ qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& 
     if (!id) return qvd::fail(std::string(option) + " takes a hexadecimal number up to FFFF: " + given[option]);
     options.key.*field = *id;
   }
+  if (given.contains("--frame-log")) options.frame_log = given["--frame-log"];
   if (given.contains("--passkeys")) {
     auto passkeys = read_passkey_file(given["--passkeys"]);
     if (!passkeys) return qvd::fail("--passkeys: " + passkeys.failure().text);
