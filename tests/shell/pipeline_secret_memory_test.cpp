@@ -42,6 +42,8 @@ struct SecretCase {
   std::string text_before;
   std::string text_after;
   std::string expected_error;  // empty: the command succeeds
+  // The key's PIN is set to the same PIN first (set_pin), and the key touched ahead.
+  bool pin_set_first = false;
 };
 
 class SecretMemoryTest : public LoggedTest, public ::testing::WithParamInterface<SecretCase> {
@@ -49,6 +51,15 @@ class SecretMemoryTest : public LoggedTest, public ::testing::WithParamInterface
   // Reads and dispatches the message as the program does, and answers when every task the
   // command started has ended.
   zo::pipeline::ReplyOutcome post(const SecretCase& c, const MaskedSecret& pin) {
+    if (c.pin_set_first) {
+      const zo::pipeline::ReplyOutcome set = post(SecretCase{.name = "SetPinFirst",
+                                                            .pin_seed = c.pin_seed,
+                                                            .text_before = R"({"cmd":"set_pin","args":{"pin":")",
+                                                            .text_after = R"("}})"},
+                                                 pin);
+      EXPECT_TRUE(set.ok) << set.error;
+      keys_.key(kKeyPath)->touch();
+    }
     std::string text;
     text.reserve(c.text_before.size() + pin.size() + c.text_after.size());  // never moved while built
     text += c.text_before;
@@ -95,7 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "string"},
         SecretCase{"MemberBesideTheArguments", 3, R"({"cmd":"get_pin_retries","pin":")", R"("})", ""},
         SecretCase{"RefusedAfterThePin", 4, R"({"cmd":"set_pin","args":{"pin":")", R"("}} trailing)",
-                   "invalid command message: not valid JSON"}),
+                   "invalid command message: not valid JSON"},
+        // The PIN inside the request record, used for a PIN token before the registration.
+        SecretCase{"PlaygroundRegister", 5,
+                   R"({"cmd":"playground_register","args":{"request":{"userName":"alice",)"
+                   R"("userVerification":"required","residentKey":"discouraged","attestation":"none",)"
+                   R"("algorithms":["es256"],"pin":")",
+                   R"("}}})", "", true},
+        SecretCase{"PlaygroundAuthenticate", 6,
+                   R"({"cmd":"playground_authenticate","args":{"request":{"allowCredentials":[],)"
+                   R"("knownCredentials":[],"userVerification":"required","pin":")",
+                   R"("}}})", "", true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
