@@ -23,6 +23,12 @@ std::vector<Press> sequence() {
   return {{"Home"}, {"Home"}, {"End"}, {"End"}, {"Insert"}, {"Delete"}, {"Insert"}, {"Delete"}, {"q"}, {"m"}};
 }
 
+std::vector<Press> first(std::size_t count) {
+  std::vector<Press> presses = sequence();
+  presses.resize(count);
+  return presses;
+}
+
 std::vector<Press> joined(std::vector<Press> first, const std::vector<Press>& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
@@ -57,17 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"AskedAtTheEndOfTheValidity", sequence(), kUnlockKeysValidFor, true},
         SequenceCase{"AskedTooLate", sequence(), kUnlockKeysValidFor + milliseconds(1), false},
         SequenceCase{"OneKeyInFront", joined({{"x"}}, sequence()), milliseconds(0), true},
-        SequenceCase{"CapsLockOn", joined(std::vector<Press>(sequence().begin(), sequence().begin() + 8), {{"Q"}, {"M"}}),
+        SequenceCase{"CapsLockOn", joined(first(8), {{"Q"}, {"M"}}),
                      milliseconds(0), true},
         SequenceCase{"ShiftForALetter", with_inserted(8, {"Shift_L"}), milliseconds(0), false},
         SequenceCase{"AWrongKeyInBetween", with_inserted(5, {"a"}), milliseconds(0), false},
         SequenceCase{"AWrongKeyThenAllOfItAgain", joined(with_inserted(5, {"a"}), sequence()), milliseconds(0), true},
         SequenceCase{"WithCtrlHeldInBetween", with_inserted(5, {"a", true}), milliseconds(0), true},
-        SequenceCase{"TheLastKeyWithCtrlHeld", joined(std::vector<Press>(sequence().begin(), sequence().begin() + 9),
-                                                      {{"m", true}}),
+        SequenceCase{"TheLastKeyWithCtrlHeld", joined(first(9), {{"m", true}}),
                      milliseconds(0), false},
-        SequenceCase{"NineOfTheTen", std::vector<Press>(sequence().begin(), sequence().begin() + 9), milliseconds(0),
-                     false},
+        SequenceCase{"NineOfTheTen", first(9), milliseconds(0), false},
         SequenceCase{"Nothing", {}, milliseconds(0), false}),
     [](const auto& info) { return info.param.name; });
 
