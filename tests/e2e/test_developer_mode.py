@@ -8,8 +8,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from test_frame import UNLOCK_SEQUENCE, click, open_dev_tools, pass_first_start, tab_ids
+from test_frame import UNLOCK_KEYS, UNLOCK_SEQUENCE, click, open_dev_tools, pass_first_start, tab_ids
 from zevrin_e2e import App
+from zevrin_e2e.keyboard import type_keys
 
 OFF_TEXT = "開発者モードがオフのため、開発者ツールのコマンドは実行できません"
 NOT_TYPED_TEXT = "開発者モードは、ウィンドウでキーシーケンスを実際に入力したときだけ有効にできます"
@@ -47,10 +48,12 @@ class DeveloperModeTest(unittest.TestCase):
             self.assertFalse(app.invoke("plugin:devmode|status")["value"])
             self.assert_developer_tools_refused(app, token_file)
 
-            # A script's key events reach the page's listener, which asks the back end; the
-            # direct call after them is answered after that request, so both are refused here.
+            # A script's key events, and WebDriver's, reach the page's listener, which asks the
+            # back end; the direct call after them is answered after that request, so all are
+            # refused here.
             app.session.execute("document.activeElement && document.activeElement.blur();")
             app.session.execute(SCRIPT_KEYS, SCRIPT_KEY_VALUES)
+            app.session.press_keys(UNLOCK_SEQUENCE)
             self.assertEqual(app.invoke("plugin:devmode|unlock"), {"ok": False, "error": NOT_TYPED_TEXT})
             self.assertNotIn("tab-dev-console", tab_ids(app))
             # The page's own flag, set by a script, shows the tab but opens nothing.
@@ -78,7 +81,7 @@ class DeveloperModeTest(unittest.TestCase):
         with first as app:
             pass_first_start(app)
             app.session.execute("document.activeElement && document.activeElement.blur();")
-            app.session.press_keys(UNLOCK_SEQUENCE)
+            type_keys(UNLOCK_KEYS)
             app.wait_until(lambda: "tab-dev-console" in tab_ids(app), "the Developer Tools tab")
             self.assertTrue(app.invoke("plugin:devmode|status")["value"])
         config = first.kept_root / "config"

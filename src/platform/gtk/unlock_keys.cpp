@@ -1,5 +1,7 @@
 #include "platform/gtk/unlock_keys.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -35,17 +37,49 @@ std::string key_value(guint keyval) {
   return std::string(value);
 }
 
+// WebKit hands a key press the page did not handle back to the window, so the window sees it a
+// second time, possibly after later keys. A press is known by its X server time and key: two
+// presses of the same key never share a millisecond.
+class SeenPresses {
+ public:
+  bool first_time(const GdkEventKey& event) {
+    const Press press{event.time, event.hardware_keycode};
+    if (std::find(seen_.begin(), seen_.end(), press) != seen_.end()) return false;
+    seen_[next_] = press;
+    next_ = (next_ + 1) % seen_.size();
+    return true;
+  }
+
+ private:
+  struct Press {
+    guint32 time = 0;
+    guint16 keycode = 0;
+    bool operator==(const Press&) const = default;
+  };
+  std::array<Press, 32> seen_{};
+  std::size_t next_ = 0;
+};
+
+struct KeyWatch {
+  UnlockKeySequence& sequence;
+  SeenPresses seen;
+};
+
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto* watch = static_cast<KeyWatch*>(data);
+  if (!watch->seen.first_time(*event)) return FALSE;
   const bool command_modifier = (event->state & kCommandModifiers) != 0 || is_command_modifier_key(event->keyval);
-  static_cast<UnlockKeySequence*>(data)->on_key_press(key_value(event->keyval), command_modifier,
-                                                      UnlockKeySequence::Clock::now());
+  watch->sequence.on_key_press(key_value(event->keyval), command_modifier, UnlockKeySequence::Clock::now());
   return FALSE;
 }
 
 }  // namespace
 
 void watch_unlock_keys(GtkWidget* window, UnlockKeySequence& sequence) {
-  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), &sequence);
+  auto* watch = new KeyWatch{sequence, {}};
+  g_signal_connect_data(
+      window, "key-press-event", G_CALLBACK(on_key_press), watch,
+      [](gpointer data, GClosure*) { delete static_cast<KeyWatch*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace zo::platform
