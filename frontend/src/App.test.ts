@@ -17,10 +17,26 @@ describe('the frame', () => {
   let backEnd: FakeBackEnd;
   let pinia: Pinia;
   let wrapper: VueWrapper | undefined;
+  // The back end's developer mode, and whether it saw the unlock keys typed.
+  let backEndDevMode: boolean;
+  let keysSeenByTheWindow: boolean;
 
   beforeEach(() => {
     window.localStorage.clear();
+    backEndDevMode = false;
+    keysSeenByTheWindow = true;
     backEnd = installFakeBackEnd();
+    backEnd.handle('plugin:devmode|status', () => backEndDevMode);
+    backEnd.handle('plugin:devmode|unlock', () => {
+      if (!keysSeenByTheWindow) throw 'not typed in the window';
+      const switched = !backEndDevMode;
+      backEndDevMode = true;
+      return switched;
+    });
+    backEnd.handle('plugin:devmode|lock', () => {
+      backEndDevMode = false;
+      return null;
+    });
     backEnd.handle('get_device_status', () => statusWith([])).handle('get_device_info', () => infoWith());
     backEnd.handle('get_registered_keys', () => []).handle('get_ledger_template', () => ({ version: 0, fields: [] }));
     backEnd.handle('get_mds_status', () => ({ available: true }));
@@ -161,6 +177,30 @@ describe('the frame', () => {
       await notice('dev-mode-notice').find('[data-testid="feedback-alert-close"]').trigger('click');
       await typeKeys(unlockSequence);
       expect(notice('dev-mode-notice').exists()).toBe(false);
+      expect(backEndDevMode).toBe(true);
+    });
+
+    it('keys the window did not see (a script\'s events) switch nothing on', async () => {
+      acceptTermsAndWelcome();
+      keysSeenByTheWindow = false;
+      await mountApp();
+      await typeKeys(unlockSequence);
+      expect(tabIds()).not.toContain('tab-dev-console');
+      expect(notice('dev-mode-notice').exists()).toBe(false);
+      expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('false');
+    });
+
+    const followed: [string, string, boolean][] = [
+      ['on', 'false', true],
+      ['off', 'true', false],
+    ];
+    it.each(followed)('the stored flag follows the back end, which holds it %s', async (_, stored, held) => {
+      acceptTermsAndWelcome();
+      window.localStorage.setItem(storedKeys.devModeEnabled, stored);
+      backEndDevMode = held;
+      await mountApp();
+      expect(tabIds().includes('tab-dev-console')).toBe(held);
+      expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe(String(held));
     });
 
     it('brings the page to its top, where the notice stands, when the sequence unlocks it', async () => {
@@ -175,6 +215,7 @@ describe('the frame', () => {
     it('the DEV button switches it off and leaves the Developer Tools tab for Key Settings', async () => {
       acceptTermsAndWelcome();
       window.localStorage.setItem(storedKeys.devModeEnabled, 'true');
+      backEndDevMode = true;
       await mountApp();
       await byTestId('tab-dev-console').trigger('click');
       expect(activeTab()).toBe('dev-console');
@@ -183,6 +224,8 @@ describe('the frame', () => {
       expect(tabIds()).not.toContain('tab-dev-console');
       expect(byTestId('tool-dev-mode').exists()).toBe(false);
       expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('false');
+      await flushPromises();
+      expect(backEndDevMode).toBe(false);
     });
   });
 

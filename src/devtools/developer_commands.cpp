@@ -45,7 +45,8 @@ qvd::Result<pipeline::TaskBody> dev_decode_cbor(pipeline::CommandArgs& args, con
 qvd::Result<pipeline::TaskBody> dev_read_file_text(pipeline::CommandArgs& args, const device::DeviceCommandEnv&) {
   auto path = args.text("path");
   if (!path) return path.failure();
-  return pipeline::TaskBody([path = std::move(*path)] { return as_json(read_file_text(path)); });
+  return pipeline::TaskBody(
+      [path = std::move(*path)] { return as_json(read_file_text(platform::process_user_file_grants(), path)); });
 }
 
 }  // namespace zo::devtools

@@ -51,9 +51,12 @@ qvd::Result<std::string> read_all(int descriptor, std::size_t expected) {
   }
 }
 
-qvd::Result<std::string> read_regular_file(const std::string& path) {
+qvd::Result<std::string> read_chosen_file(const platform::UserFileGrants& grants, const std::string& path) {
   if (qvd::has_control_characters(path)) {
     return qvd::fail(fixed_error_form("InvalidInput", "path holds control characters"));
+  }
+  if (!grants.may_read(path)) {
+    return qvd::fail(fixed_error_form("PermissionDenied", "not a file dropped on the window in this run"));
   }
   // Without O_NONBLOCK opening a FIFO would wait for a writer.
   OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -71,8 +74,8 @@ qvd::Result<std::string> read_regular_file(const std::string& path) {
 
 }  // namespace
 
-qvd::Result<std::string> read_file_text(const std::string& path) {
-  auto text = read_regular_file(path);
+qvd::Result<std::string> read_file_text(const platform::UserFileGrants& grants, const std::string& path) {
+  auto text = read_chosen_file(grants, path);
   if (!text) return read_failure(path, text.error());
   return text;
 }

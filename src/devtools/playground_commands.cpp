@@ -20,15 +20,21 @@ qvd::Result<qvd::Json> boolean_reply(const qvd::Json& reply) {
 }  // namespace
 
 qvd::Result<TaskBody> playground_register(CommandArgs& args, const device::DeviceCommandEnv& env) {
+  auto pin = args.optional_secret_member("request", kPlaygroundRegisterShape, "pin");
+  if (!pin) return pin.failure();
   auto request = args.record("request", kPlaygroundRegisterShape, read_playground_register_request);
   if (!request) return request.failure();
+  request->pin = std::move(*pin);
   return device::reply_body(env, qvd::PlaygroundRegister{.request = std::move(*request)},
                             read_playground_register_result, kAsJson);
 }
 
 qvd::Result<TaskBody> playground_authenticate(CommandArgs& args, const device::DeviceCommandEnv& env) {
+  auto pin = args.optional_secret_member("request", kPlaygroundAuthenticateShape, "pin");
+  if (!pin) return pin.failure();
   auto request = args.record("request", kPlaygroundAuthenticateShape, read_playground_authenticate_request);
   if (!request) return request.failure();
+  request->pin = std::move(*pin);
   return device::reply_body(env, qvd::PlaygroundAuthenticate{.request = std::move(*request)},
                             read_playground_authenticate_result, kAsJson);
 }

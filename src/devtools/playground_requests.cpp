@@ -17,13 +17,6 @@ using device::readers::optional_member;
 using device::readers::required;
 using device::readers::required_member;
 
-qvd::Result<qvd::OptionalPin> optional_pin(const qvd::Json& request) {
-  auto pin = optional_member<std::string>(request, "pin");
-  if (!pin) return pin.failure();
-  if (!*pin) return qvd::OptionalPin();
-  return qvd::OptionalPin(qvd::SecretText(std::move(**pin)));
-}
-
 qvd::Result<qvd::PlaygroundAllowCredential> allow_credential(const qvd::Json& entry) {
   if (!entry.is_object()) return qvd::fail(json_read::invalid_type(entry, "struct PlaygroundAllowCredential"));
   auto id = required_member<std::string>(entry, "credentialId");
@@ -64,9 +57,6 @@ qvd::Result<qvd::PlaygroundRegisterRequest> read_playground_register_request(con
   auto excluded = optional_member<std::vector<std::string>>(request, "excludeCredentials");
   if (!excluded) return excluded.failure();
   read.exclude_credentials = excluded->value_or(std::vector<std::string>{});
-  auto pin = optional_pin(request);
-  if (!pin) return pin.failure();
-  read.pin = std::move(*pin);
   return read;
 }
 
@@ -77,12 +67,10 @@ qvd::Result<qvd::PlaygroundAuthenticateRequest> read_playground_authenticate_req
   if (!known) return known.failure();
   auto user_verification = required_member<std::string>(request, "userVerification");
   if (!user_verification) return user_verification.failure();
-  auto pin = optional_pin(request);
-  if (!pin) return pin.failure();
   return qvd::PlaygroundAuthenticateRequest{.user_verification = std::move(*user_verification),
                                             .allow_credentials = std::move(*allowed),
                                             .known_credentials = std::move(*known),
-                                            .pin = std::move(*pin)};
+                                            .pin = {}};
 }
 
 qvd::Result<qvd::PlaygroundPinCheckRequest> read_playground_pin_check_request(const qvd::Json& request) {

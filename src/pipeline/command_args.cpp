@@ -12,7 +12,7 @@ namespace {
 // Moves the text out of the JSON member into a SecretText and wipes what stays behind.
 qvd::SecretText take_secret(qvd::Json& member) {
   auto& text = member.get_ref<std::string&>();
-  qvd::SecretText secret(text);
+  qvd::SecretText secret = qvd::SecretText::copy_of(text);
   OPENSSL_cleanse(text.data(), text.size());
   text.clear();
   return secret;
@@ -98,6 +98,19 @@ qvd::Result<qvd::OptionalPin> CommandArgs::optional_secret(std::string_view key)
   if (value == nullptr) return qvd::OptionalPin();
   if (!value->is_string()) return invalid(arg, json_read::invalid_type(*value, "a string"));
   return qvd::OptionalPin(take_secret(*value));
+}
+
+qvd::Result<qvd::OptionalPin> CommandArgs::optional_secret_member(std::string_view record, std::string_view shape,
+                                                                  std::string_view member) {
+  qvd::Json* object = mutable_member(record);
+  if (object == nullptr || !object->is_object()) return qvd::OptionalPin();
+  const auto found = object->find(member);
+  if (found == object->end() || found->is_null()) return qvd::OptionalPin();
+  if (!found->is_string()) {
+    return invalid(arg::record(record, shape),
+                   fmt::format("field `{}`: {}", member, json_read::invalid_type(*found, "a string")));
+  }
+  return qvd::OptionalPin(take_secret(*found));
 }
 
 qvd::Result<bool> CommandArgs::boolean(std::string_view key) const {

@@ -46,6 +46,12 @@ class CommandArgs {
   // A text that must not linger: PINs, passwords. The copy in the arguments is wiped.
   qvd::Result<qvd::SecretText> secret(std::string_view key);
   qvd::Result<qvd::OptionalPin> optional_secret(std::string_view key);
+  // The same for the member `member` of the record argument `record` (the playground's PIN in
+  // its request), taken out before the record is read, so that no copy of the record holds it.
+  // Absent when the record is missing or no object (its own read refuses it), or the member is
+  // missing or null. Recorded as no read of its own: the record's read stands for it.
+  qvd::Result<qvd::OptionalPin> optional_secret_member(std::string_view record, std::string_view shape,
+                                                       std::string_view member);
   qvd::Result<bool> boolean(std::string_view key) const;
   qvd::Result<std::optional<bool>> optional_boolean(std::string_view key) const;
   // An unsigned 8-bit number: a JSON integer from 0 to 255.

@@ -1,6 +1,7 @@
 #include "platform/shell_services.hpp"
 
 #include "platform/app_identity.hpp"
+#include "platform/developer_mode_services.hpp"
 #include "platform/opener_scope.hpp"
 #include "qvd/playground_rp.hpp"
 #include "qvd/text.hpp"
@@ -77,6 +78,9 @@ const std::vector<ShellService>& shell_services() {
        kExpected},
       {"plugin:opener|open_url", {arg::text("url")}, open_url, kExpected},
       {"plugin:opener|reveal_item_in_dir", {arg::text("path")}, reveal_item_in_dir, kExpected},
+      {"plugin:devmode|status", {}, developer_mode_status, kExpected},
+      {"plugin:devmode|unlock", {}, unlock_developer_mode, kExpected},
+      {"plugin:devmode|lock", {}, lock_developer_mode, kExpected},
   };
   return table;
 }

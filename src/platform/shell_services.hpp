@@ -9,6 +9,10 @@
 //   plugin:opener|open_url           → null; only URLs inside the opener scope
 //   plugin:opener|reveal_item_in_dir → null; the file shown in the file manager, only a file
 //                                      the program wrote in this run
+//   plugin:devmode|status            → whether developer mode is on (developer_mode.hpp)
+//   plugin:devmode|unlock            → whether this call switched developer mode on; refused
+//                                      unless the window saw the unlock keys typed just before
+//   plugin:devmode|lock              → null; developer mode is off
 // Their argument rejections say only what was expected ("invalid args `url` for command
 // `plugin:opener|open_url`: expected a string"); texts quote the page's URLs and paths only as
 // qvd::quoted_prefix.
@@ -18,7 +22,9 @@
 
 #include "pipeline/command.hpp"
 #include "pipeline/command_channel.hpp"
+#include "platform/developer_mode.hpp"
 #include "platform/save_dialog_options.hpp"
+#include "platform/unlock_key_sequence.hpp"
 #include "platform/user_file_grants.hpp"
 
 namespace zo::platform {
@@ -38,6 +44,8 @@ class DesktopServices {
 struct ShellServiceEnv {
   DesktopServices& desktop;
   UserFileGrants& grants;
+  DeveloperMode& developer_mode = process_developer_mode();
+  UnlockKeySequence& unlock_keys = process_unlock_key_sequence();
 };
 
 using ShellService = pipeline::Command<ShellServiceEnv>;

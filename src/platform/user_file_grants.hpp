@@ -2,8 +2,10 @@
 // Which of the user's files the page may have the program touch in this run. The page is the
 // program's own, but one injected script could otherwise write or show any file the user can:
 //   - a path may be written once the save dialog has answered it (the user chose it);
-//   - a file may be revealed in the file manager once the program has written it.
-// Paths are compared exactly as the dialog answered them. Nothing is kept across runs.
+//   - a file may be revealed in the file manager once the program has written it;
+//   - a file may be read for the page (the developer tools' file reader) once the user dropped
+//     it on the window.
+// Paths are compared exactly as the dialog or the drop answered them. Nothing is kept across runs.
 // Safe from any thread: the dialog answers on the main loop, files are written on the blocking
 // pool.
 
@@ -22,6 +24,9 @@ class UserFileGrants {
   void record_written(std::string path) { written_.add(std::move(path)); }
   bool was_written(std::string_view path) const { return written_.contains(path); }
 
+  void allow_reading(std::string path) { readable_.add(std::move(path)); }
+  bool may_read(std::string_view path) const { return readable_.contains(path); }
+
  private:
   class PathSet {
    public:
@@ -35,6 +40,7 @@ class UserFileGrants {
 
   PathSet writable_;
   PathSet written_;
+  PathSet readable_;
 };
 
 // The program's one set of grants: made on first use, never destroyed.

@@ -17,6 +17,7 @@
 #include "platform/app_folders.hpp"
 #include "platform/app_identity.hpp"
 #include "platform/command_line.hpp"
+#include "platform/developer_mode.hpp"
 #include "platform/embedded_assets.hpp"
 #include "platform/gtk/app_context.hpp"
 #include "platform/gtk/shell.hpp"
@@ -106,6 +107,7 @@ int run(int argc, char** argv) {
         return app_log::would_log(static_cast<app_log::Level>(level), target);
       });
   clear_interrupted_writes(folders.data);
+  platform::process_developer_mode().keep_in(folders.config / platform::kDeveloperModeFileName);
 
   auto context = build_context_on_startup_thread([] {
     return platform::build_app_context(platform::embedded_asset_table(), platform::embedded_window_icon_png());

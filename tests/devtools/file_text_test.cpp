@@ -20,21 +20,25 @@ class ReadFileText : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
+  // A file the user dropped on the window.
   std::string write(const std::string& name, const std::string& bytes) {
     const auto path = folder_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
+    grants_.allow_reading(path.string());
     return path.string();
   }
+  qvd::Result<std::string> read(const std::string& path) { return read_file_text(grants_, path); }
   std::string failure_for(const std::string& path, const std::string& error) {
     return "ファイル '" + path + "' の読み込みに失敗しました: " + error;
   }
 
   std::filesystem::path folder_;
+  platform::UserFileGrants grants_;
 };
 
 TEST_F(ReadFileText, AnswersTheWholeText) {
-  EXPECT_EQ(*read_file_text(write("token.jwt", "eyJ.eyJ.\n日本")), "eyJ.eyJ.\n日本");
-  EXPECT_EQ(*read_file_text(write("empty.txt", "")), "");
+  EXPECT_EQ(*read(write("token.jwt", "eyJ.eyJ.\n日本")), "eyJ.eyJ.\n日本");
+  EXPECT_EQ(*read(write("empty.txt", "")), "");
 }
 
 TEST_F(ReadFileText, RefusesWithTheReadFailureText) {
@@ -59,12 +63,28 @@ TEST_F(ReadFileText, RefusesWithTheReadFailureText) {
       {"a\nb", R"(Error { kind: InvalidInput, message: "path holds control characters" })"},
   };
   for (const auto& c : cases) {
-    const auto read = read_file_text(c.path);
-    ASSERT_FALSE(read) << c.path;
-    if (c.path != "a\nb") EXPECT_EQ(read.error(), failure_for(c.path, c.error));
-    else EXPECT_EQ(read.error(), failure_for("a\\nb", c.error));
+    grants_.allow_reading(c.path);
+    const auto answer = read(c.path);
+    ASSERT_FALSE(answer) << c.path;
+    if (c.path != "a\nb") EXPECT_EQ(answer.error(), failure_for(c.path, c.error));
+    else EXPECT_EQ(answer.error(), failure_for("a\\nb", c.error));
   }
-  EXPECT_EQ(read_file_text(at_limit)->size(), kFileTextLimit) << "zeros are text, and the limit itself is allowed";
+  EXPECT_EQ(read(at_limit)->size(), kFileTextLimit) << "zeros are text, and the limit itself is allowed";
+}
+
+TEST_F(ReadFileText, ReadsOnlyFilesDroppedOnTheWindow) {
+  const std::string dropped = write("dropped.txt", "chosen");
+  const auto path = folder_ / "beside.txt";
+  std::ofstream(path, std::ios::binary) << "not chosen";
+  const std::string link = (folder_ / "link.txt").string();
+  std::filesystem::create_symlink(dropped, link);
+  const std::string refusal = R"(Error { kind: PermissionDenied, message: "not a file dropped on the window in this run" })";
+
+  EXPECT_EQ(*read(dropped), "chosen");
+  for (const std::string& other : {path.string(), link, (folder_ / "." / "dropped.txt").string(),
+                                   std::string("/proc/self/environ"), std::string("/etc/passwd")}) {
+    EXPECT_EQ(read(other).error(), failure_for(other, refusal)) << other;
+  }
 }
 
 }  // namespace

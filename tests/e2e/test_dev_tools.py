@@ -1,14 +1,15 @@
 """The developer tools in the real program, developer mode switched on from the keyboard: the
-JWT decoder on its sample token and on a text file read by the back end, the CBOR converter on
-its sample, and the AAGUID lookup of the software key's model in a stored metadata cache."""
+JWT decoder on its sample token and on a text file dropped on the window and read by the back end
+(and only that file), the CBOR converter on its sample, and the AAGUID lookup of the software
+key's model in a stored metadata cache."""
 
-import os
 import tempfile
 import unittest
 from pathlib import Path
 
 from test_dashboard import CTAP21_AAGUID_KEY, AppWithMetadata, metadata_cache
 from test_frame import click, open_dev_tools, pass_first_start, selector, shot, wait_shown
+from zevrin_e2e.file_drag import drag_file_onto
 
 # {"alg":"none","typ":"JWT"} . {"sub":"<b>e2e</b>"} with an empty signature part
 MARKUP_TOKEN = "eyJhbGciOiJub25lIiwidHlwIjoiSldUIn0.eyJzdWIiOiI8Yj5lMmU8L2I-In0."
@@ -33,13 +34,16 @@ class DevToolsTest(unittest.TestCase):
             with tempfile.TemporaryDirectory() as folder:
                 token_file = Path(folder) / "token.jwt"
                 token_file.write_text(f"\n{MARKUP_TOKEN}\n", encoding="utf-8")
+                drag_file_onto(app, token_file, selector("jwt-input"))
+                app.wait_until(lambda: '"sub": "<b>e2e</b>"' in app.text_of("jwt-payload"), "the dropped token parsed")
+                self.assertTrue(app.text_of("jwt-file-label").startswith("token.jwt"))
                 read = app.invoke("dev_read_file_text", {"path": str(token_file)})
                 self.assertEqual(read, {"ok": True, "value": f"\n{MARKUP_TOKEN}\n"})
-                fifo = Path(folder) / "fifo"
-                os.mkfifo(fifo)
-                refused = app.invoke("dev_read_file_text", {"path": str(fifo)})
+                beside = Path(folder) / "beside.jwt"
+                beside.write_text(MARKUP_TOKEN, encoding="utf-8")
+                refused = app.invoke("dev_read_file_text", {"path": str(beside)})
                 self.assertFalse(refused["ok"])
-                self.assertIn("not a regular file", refused["error"])
+                self.assertIn("not a file dropped on the window in this run", refused["error"])
             click(app, "jwt-clear")
             app.type_into(selector("jwt-input"), MARKUP_TOKEN)
             app.wait_until(lambda: '"sub": "<b>e2e</b>"' in app.text_of("jwt-payload"), "the typed token parsed")

@@ -8,14 +8,18 @@ import subprocess
 import unittest
 
 from zevrin_e2e import App
+from zevrin_e2e.keyboard import type_keys
 from zevrin_e2e.layout import layout_problems
 from zevrin_e2e.webdriver import KEYS
 
 MINIMUM_SIZE = (800, 600)
 FRAME_REGIONS = ['[data-testid="sidebar"]', '[data-testid="app-header"]', '[data-testid="main-area"]',
                  '[data-testid="app-footer"]']
+# As WebDriver types them: the page sees them, the program's window does not.
 UNLOCK_SEQUENCE = [KEYS["Home"], KEYS["Home"], KEYS["End"], KEYS["End"], KEYS["Insert"], KEYS["Delete"],
                    KEYS["Insert"], KEYS["Delete"], "q", "m"]
+# As the user types them on the keyboard (X key names), which the program's window sees too.
+UNLOCK_KEYS = ["Home", "Home", "End", "End", "Insert", "Delete", "Insert", "Delete", "q", "m"]
 
 # Whether a click at the element's centre reaches it where it stands now, with nothing scrolled.
 REACHABLE_SCRIPT = """
@@ -90,10 +94,10 @@ def pass_first_start(app):
 
 
 def open_dev_tools(app):
-    """Switches developer mode on with the unlock sequence, closes its notice and opens the
-    Developer Tools."""
+    """Switches developer mode on with the unlock sequence typed on the keyboard, closes its
+    notice and opens the Developer Tools."""
     app.session.execute("document.activeElement && document.activeElement.blur();")
-    app.session.press_keys(UNLOCK_SEQUENCE)
+    type_keys(UNLOCK_KEYS)
     wait_shown(app, "tab-dev-console", "the Developer Tools tab")
     wait_shown(app, "dev-mode-notice")
     app.click(f'{selector("dev-mode-notice")} [data-testid="feedback-alert-close"]', "the notice's close button")
@@ -193,12 +197,21 @@ class FrameTest(unittest.TestCase):
             pass_first_start(app)
             self.assertNotIn("tab-dev-console", tab_ids(app))
 
+            # WebDriver's keys reach the page but not the window: the back end refuses the unlock.
+            app.session.execute("document.activeElement && document.activeElement.blur();")
+            app.session.press_keys(UNLOCK_SEQUENCE)
+            self.assertEqual(app.invoke("plugin:devmode|status"), {"ok": True, "value": False})
+            self.assertNotIn("tab-dev-console", tab_ids(app))
+
             # Typed into a text field, the sequence does nothing.
             click(app, "tool-about")
             click(app, "about-view-licenses")
             wait_shown(app, "oss-licenses-search")
             click(app, "oss-licenses-search")
-            app.session.press_keys(UNLOCK_SEQUENCE)
+            type_keys(UNLOCK_KEYS)
+            app.wait_until(lambda: app.session.execute(
+                f"return document.querySelector('{selector('oss-licenses-search')}').value;") == "qm",
+                "the letters typed into the search field")
             self.assertNotIn("tab-dev-console", tab_ids(app))
             app.click(f'{selector("oss-licenses")} [data-testid="dialog-close-cross"]')
             wait_gone(app, "oss-licenses")
@@ -209,7 +222,7 @@ class FrameTest(unittest.TestCase):
             click(app, "tab-glossary")
             wait_shown(app, "screen-glossary")
             app.session.execute("document.activeElement && document.activeElement.blur();")
-            app.session.press_keys(UNLOCK_SEQUENCE)
+            type_keys(UNLOCK_KEYS)
             app.wait_until(lambda: "tab-dev-console" in tab_ids(app), "the Developer Tools tab")
             wait_shown(app, "dev-mode-notice", "the unlock notice")
             self.assertIn("Developer Mode Unlocked", app.text_of("dev-mode-notice"))

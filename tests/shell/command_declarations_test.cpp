@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "pipeline/command.hpp"
+#include "platform/developer_mode.hpp"
 #include "pipeline_scripted_device.hpp"
 #include "softkey/fake_clock.hpp"
 #include "startup/command_table.hpp"
@@ -119,6 +120,10 @@ std::string rejection(const CommandSpec& spec, const ArgSpec& arg, std::string_v
 
 class CommandDeclarations : public ::testing::Test {
  protected:
+  // The developer tools read their arguments only while developer mode is on.
+  void SetUp() override { ASSERT_TRUE(zo::platform::process_developer_mode().set(true).ok()); }
+  void TearDown() override { ASSERT_TRUE(zo::platform::process_developer_mode().set(false).ok()); }
+
   softkey::FakeClock clock_;
   ScriptedDevice device_;
   zo::device::DeviceClient client_{device_.handler(), clock_};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pipeline_support.hpp"
+#include "platform/developer_mode.hpp"
 #include "softkey/fake_clock.hpp"
 #include "softkey/soft_hid_backend.hpp"
 #include "startup/app_runtime.hpp"
@@ -25,6 +26,7 @@ class CtapConsoleCommandTest : public LoggedTest {
  protected:
   void SetUp() override {
     LoggedTest::SetUp();
+    ASSERT_TRUE(zo::platform::process_developer_mode().set(true).ok());
     runtime_ = std::make_unique<zo::AppRuntime>(service_);
     handler_ = runtime_->command_handler(zo::AppLink{
         .emit = [this](std::string event, const Json& payload) {
@@ -37,6 +39,7 @@ class CtapConsoleCommandTest : public LoggedTest {
 
   void TearDown() override {
     runtime_.reset();
+    ASSERT_TRUE(zo::platform::process_developer_mode().set(false).ok());
     LoggedTest::TearDown();
   }
 

@@ -7,6 +7,7 @@
 
 #include "mds/service.hpp"
 #include "pipeline_support.hpp"
+#include "platform/developer_mode.hpp"
 #include "softkey/fake_clock.hpp"
 #include "softkey/soft_hid_backend.hpp"
 #include "startup/app_runtime.hpp"
@@ -109,6 +110,7 @@ TEST_F(RoutingTest, EveryCommandReachesItsBody) {
       },
       .now = [] { return std::chrono::system_clock::now(); },
   });
+  ASSERT_TRUE(zo::platform::process_developer_mode().set(true).ok());
   zo::AppRuntime runtime(service_);
   std::atomic<int> quit_code{-1};
   const zo::pipeline::CommandHandler handler = runtime.command_handler(
@@ -129,6 +131,7 @@ TEST_F(RoutingTest, EveryCommandReachesItsBody) {
   }
   EXPECT_EQ(quit_code.load(), 0);
   zo::mds::replace_process_mds_service(zo::mds::system_mds_tools());
+  ASSERT_TRUE(zo::platform::process_developer_mode().set(false).ok());
 }
 
 TEST_F(RoutingTest, StatusOfAPluggedSoftwareKey) {

@@ -30,6 +30,8 @@ namespace {
 // bookkeeping overwrites it whole when a buffer that held it is freed; each case has its own,
 // so that what one case leaves is not put down to another.
 constexpr std::size_t kPinLength = 28;
+// A PIN as users choose them, held in place by every string that holds it.
+constexpr std::size_t kShortPinLength = 12;
 // Eight characters in a row of such a PIN are not found in memory by chance.
 constexpr std::size_t kPieceLength = 8;
 
@@ -42,6 +44,9 @@ struct SecretCase {
   std::string text_before;
   std::string text_after;
   std::string expected_error;  // empty: the command succeeds
+  // The key's PIN is set to the same PIN first (set_pin), and the key touched ahead.
+  bool pin_set_first = false;
+  std::size_t pin_length = kPinLength;
 };
 
 class SecretMemoryTest : public LoggedTest, public ::testing::WithParamInterface<SecretCase> {
@@ -49,6 +54,15 @@ class SecretMemoryTest : public LoggedTest, public ::testing::WithParamInterface
   // Reads and dispatches the message as the program does, and answers when every task the
   // command started has ended.
   zo::pipeline::ReplyOutcome post(const SecretCase& c, const MaskedSecret& pin) {
+    if (c.pin_set_first) {
+      const zo::pipeline::ReplyOutcome set = post(SecretCase{.name = "SetPinFirst",
+                                                            .pin_seed = c.pin_seed,
+                                                            .text_before = R"({"cmd":"set_pin","args":{"pin":")",
+                                                            .text_after = R"("}})"},
+                                                 pin);
+      EXPECT_TRUE(set.ok) << set.error;
+      keys_.key(kKeyPath)->touch();
+    }
     std::string text;
     text.reserve(c.text_before.size() + pin.size() + c.text_after.size());  // never moved while built
     text += c.text_before;
@@ -73,7 +87,7 @@ class SecretMemoryTest : public LoggedTest, public ::testing::WithParamInterface
 
 TEST_P(SecretMemoryTest, LeavesNoPieceOfThePinInMemory) {
   keys_.plug(kKeyPath, softkey::KeyConfig::ctap21());
-  const MaskedSecret pin = MaskedSecret::drawn(GetParam().pin_seed, kPinLength);
+  const MaskedSecret pin = MaskedSecret::drawn(GetParam().pin_seed, GetParam().pin_length);
   MemorySearch search(pin, kPieceLength);
   const zo::pipeline::ReplyOutcome outcome = post(GetParam(), pin);
   EXPECT_EQ(search.run(), std::vector<std::string>{});
@@ -95,7 +109,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "string"},
         SecretCase{"MemberBesideTheArguments", 3, R"({"cmd":"get_pin_retries","pin":")", R"("})", ""},
         SecretCase{"RefusedAfterThePin", 4, R"({"cmd":"set_pin","args":{"pin":")", R"("}} trailing)",
-                   "invalid command message: not valid JSON"}),
+                   "invalid command message: not valid JSON"},
+        // The PIN inside the request record, used for a PIN token before the registration (and
+        // before the assertion, which finds no passkey on the new key).
+        SecretCase{"PlaygroundRegister", 5,
+                   R"({"cmd":"playground_register","args":{"request":{"userName":"alice",)"
+                   R"("userVerification":"required","residentKey":"discouraged","attestation":"none",)"
+                   R"("algorithms":["es256"],"pin":")",
+                   R"("}}})", "", true},
+        SecretCase{"PlaygroundRegisterShortPin", 7,
+                   R"({"cmd":"playground_register","args":{"request":{"userName":"alice",)"
+                   R"("userVerification":"required","residentKey":"discouraged","attestation":"none",)"
+                   R"("algorithms":["es256"],"pin":")",
+                   R"("}}})", "", true, kShortPinLength},
+        SecretCase{"PlaygroundAuthenticate", 6,
+                   R"({"cmd":"playground_authenticate","args":{"request":{"allowCredentials":[],)"
+                   R"("knownCredentials":[],"userVerification":"required","pin":")",
+                   R"("}}})", "PLAYGROUND_NO_PASSKEY: このキーにはプレイグラウンドのパスキーが保存されていません。", true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

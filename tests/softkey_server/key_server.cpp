@@ -160,6 +160,7 @@ bool KeyServer::receive(Connection& connection) {
     for (; connection.input.size() - used >= qvd::kHidReportSize; used += qvd::kHidReportSize) {
       softkey::Report report{};
       std::copy_n(connection.input.begin() + static_cast<std::ptrdiff_t>(used), report.size(), report.begin());
+      if (frame_log_) frame_log_->append(report);
       key_.receive(report);
     }
     connection.input.erase(connection.input.begin(), connection.input.begin() + static_cast<std::ptrdiff_t>(used));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qvd/result.hpp"
+#include "softkey_server/frame_log.hpp"
 #include "softkey/key_config.hpp"
 #include "softkey/soft_key.hpp"
 
@@ -37,6 +38,8 @@ class KeyServer {
   qvd::Result<void> serve_until_readable(int stop_fd);
   // The user touches the key.
   void touch() { key_.touch(); }
+  // Every report the key receives from now on is written to `log`.
+  void log_received_frames(std::unique_ptr<FrameLog> log) { frame_log_ = std::move(log); }
 
  private:
   struct Connection {
@@ -60,6 +63,7 @@ class KeyServer {
   int listener_;
   softkey::SoftKey key_;
   std::vector<Connection> connections_;
+  std::unique_ptr<FrameLog> frame_log_;
 };
 
 }  // namespace softkey_server

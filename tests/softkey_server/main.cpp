@@ -62,6 +62,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zevrin-softkey: %s\n", server.error().c_str());
     return kFailureStatus;
   }
+  if (options->frame_log) {
+    qvd::Result<std::unique_ptr<softkey_server::FrameLog>> log = softkey_server::FrameLog::open(*options->frame_log);
+    if (!log) {
+      std::fprintf(stderr, "zevrin-softkey: %s\n", log.error().c_str());
+      return kFailureStatus;
+    }
+    (*server)->log_received_frames(std::move(*log));
+  }
   for (const softkey::ResidentCredential& passkey : options->passkeys) (*server)->key().add_resident_credential(passkey);
   (*server)->key().script_finger_samples(options->finger_samples);
   std::printf("ready\n");

@@ -85,7 +85,7 @@ const char* const kUsageText =
     "usage: zevrin-softkey --dir FOLDER --name NAME [--preset ctap21|ctap21-pre|ctap20|u2f-only]\n"
     "                      [--product TEXT] [--vid HEX] [--pid HEX] [--serial TEXT]\n"
     "                      [--pin TEXT] [--bio standard|preview|both] [--bio-samples STATUS@MS,...]\n"
-    "                      [--passkeys FILE] [--request-log FILE]\n";
+    "                      [--passkeys FILE] [--request-log FILE] [--frame-log FILE]\n";
 
 qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& arguments) {
   std::map<std::string, std::string> given;
@@ -93,7 +93,7 @@ qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& 
     const std::string& option = arguments[i];
     static const char* const known[] = {"--dir",    "--name", "--preset", "--product",     "--vid",     "--pid",
                                         "--serial", "--pin",  "--bio",    "--bio-samples", "--passkeys",
-                                        "--request-log"};
+                                        "--request-log", "--frame-log"};
     if (std::find(std::begin(known), std::end(known), option) == std::end(known)) {
       return qvd::fail("unknown option " + option);
     }
@@ -138,6 +138,7 @@ qvd::Result<ServerOptions> parse_server_options(const std::vector<std::string>& 
     if (!id) return qvd::fail(std::string(option) + " takes a hexadecimal number up to FFFF: " + given[option]);
     options.key.*field = *id;
   }
+  if (given.contains("--frame-log")) options.frame_log = given["--frame-log"];
   if (given.contains("--passkeys")) {
     auto passkeys = read_passkey_file(given["--passkeys"]);
     if (!passkeys) return qvd::fail("--passkeys: " + passkeys.failure().text);

@@ -170,6 +170,9 @@ export const commandTable = {
   ),
   'plugin:opener|open_url': command({ url: required('string') }, reply<void>()),
   'plugin:opener|reveal_item_in_dir': command({ path: required('string') }, reply<void>()),
+  'plugin:devmode|status': command({}, reply<boolean>()),
+  'plugin:devmode|unlock': command({}, reply<boolean>()),
+  'plugin:devmode|lock': command({}, reply<void>()),
 } as const;
 
 export type CommandName = keyof typeof commandTable;

@@ -1,6 +1,7 @@
 // The services of the window's shell: program name and version, the
-// playground's relying party, the save
-// dialog, and opening links and folders.
+// playground's relying party, the save dialog, opening links and folders, and
+// developer mode, which the back end holds and switches on only after the
+// window itself saw the unlock keys.
 import { commands, type CommandArgs } from './commands';
 
 export function appName(): Promise<string> {
@@ -42,4 +43,18 @@ export function openUrl(url: string): Promise<void> {
 
 export function revealItemInDir(path: string): Promise<void> {
   return commands['plugin:opener|reveal_item_in_dir']({ path });
+}
+
+export function developerModeStatus(): Promise<boolean> {
+  return commands['plugin:devmode|status']();
+}
+
+// Resolves with whether this call switched developer mode on; rejects when
+// the window did not see the unlock keys typed just before.
+export function unlockDeveloperMode(): Promise<boolean> {
+  return commands['plugin:devmode|unlock']();
+}
+
+export function lockDeveloperMode(): Promise<void> {
+  return commands['plugin:devmode|lock']();
 }

@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { createPinia, setActivePinia } from 'pinia';
+import { flushPromises } from '@vue/test-utils';
+import { installFakeBackEnd, restoreWebViewTransport } from '../bridge.fake';
 import { appendUnlockKey, isIgnoredUnlockKey, useDevModeStore, type UnlockKeyPress } from './devMode';
 import { storedKeys } from '../test-support/stored-literals';
 
@@ -90,16 +92,32 @@ describe('devMode store', () => {
     expect(useDevModeStore().isDevMode).toBe(expected);
   });
 
-  it('unlocks once, stores every change and toggles back off', () => {
+  it('unlocks once through the back end, stores every change and toggles back off', async () => {
+    const backEnd = installFakeBackEnd();
+    backEnd.handle('plugin:devmode|unlock', () => true).handle('plugin:devmode|lock', () => null);
     const devMode = useDevModeStore();
-    expect(devMode.unlock()).toBe(true);
+    expect(await devMode.unlock()).toBe(true);
     expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('true');
-    expect(devMode.unlock()).toBe(false);
+    expect(await devMode.unlock()).toBe(false);
     expect(devMode.isDevMode).toBe(true);
     devMode.toggleDevMode();
     expect(devMode.isDevMode).toBe(false);
     expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('false');
     devMode.setDevMode(true);
     expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBe('true');
+    await flushPromises();
+    expect(backEnd.calls.map((call) => call.cmd)).toEqual(['plugin:devmode|unlock', 'plugin:devmode|lock']);
+    restoreWebViewTransport();
+  });
+
+  it('stays off when the back end refuses the unlock', async () => {
+    installFakeBackEnd().handle('plugin:devmode|unlock', () => {
+      throw 'not typed in the window';
+    });
+    const devMode = useDevModeStore();
+    expect(await devMode.unlock()).toBe(false);
+    expect(devMode.isDevMode).toBe(false);
+    expect(window.localStorage.getItem(storedKeys.devModeEnabled)).toBeNull();
+    restoreWebViewTransport();
   });
 });

@@ -1,10 +1,13 @@
 // Developer mode, the unlock sequence that switches it on, and the raw CTAP
 // console: the command in flight, the last answer or failure, the latest
-// keep-alive message and the kept history.
+// keep-alive message and the kept history. The back end holds whether
+// developer mode is on; the stored flag follows it, so the frame can draw the
+// right tabs before the back end has answered.
 import { ref } from 'vue';
 import { defineStore } from 'pinia';
 import { isRecord } from '../bridge';
 import { commands } from '../api/commands';
+import { developerModeStatus, lockDeveloperMode, unlockDeveloperMode } from '../api/shell-services';
 import type { CtapCommandRequest, CtapCommandResponse } from '../api/ctap-console-types';
 import { events, onEvent } from '../api/events';
 import { translate } from '../i18n';
@@ -89,15 +92,39 @@ export const useDevModeStore = defineStore('devMode', () => {
     writeStorageFlag(storageKeys.devModeEnabled, enabled);
   }
 
-  function toggleDevMode(): void {
-    setDevMode(!isDevMode.value);
+  // Takes the back end's word; without an answer the stored flag stays.
+  async function followBackEnd(): Promise<void> {
+    try {
+      setDevMode(await developerModeStatus());
+    } catch (failure) {
+      console.warn('Developer mode state unavailable:', failure);
+    }
   }
 
-  // Answers whether developer mode was switched on by this call.
-  function unlock(): boolean {
+  // Switching off needs nothing: the page hides the tools at once, whatever
+  // the back end answers.
+  function switchOff(): void {
+    setDevMode(false);
+    lockDeveloperMode().catch((failure: unknown) => console.warn('Developer mode not stored:', failure));
+  }
+
+  // Answers whether developer mode was switched on by this call. The back
+  // end agrees only when the window itself saw the unlock keys typed.
+  async function unlock(): Promise<boolean> {
     if (isDevMode.value) return false;
+    try {
+      await unlockDeveloperMode();
+    } catch (failure) {
+      console.warn('Developer mode not unlocked:', failure);
+      return false;
+    }
     setDevMode(true);
     return true;
+  }
+
+  function toggleDevMode(): void {
+    if (isDevMode.value) switchOff();
+    else void unlock();
   }
 
   // Keep-alives are not matched to a command: one command runs at a time. A
@@ -168,6 +195,7 @@ export const useDevModeStore = defineStore('devMode', () => {
     currentResponse,
     currentError,
     setDevMode,
+    followBackEnd,
     toggleDevMode,
     unlock,
     sendCommand,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/user_file_grants.hpp"
+
 namespace zo::platform {
 namespace {
 
@@ -11,8 +13,13 @@ struct DropWatch {
   DragTracker tracker;
   std::function<void(const DragEvent&)> report;
 
+  // The files of a drop are the user's choice: the developer tools may read them from now on.
   void pass_on(const std::optional<DragEvent>& event) const {
-    if (event) report(*event);
+    if (!event) return;
+    if (event->name == kDragDropEvent) {
+      for (const std::string& path : event->paths) process_user_file_grants().allow_reading(path);
+    }
+    report(*event);
   }
 };
 

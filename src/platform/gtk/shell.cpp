@@ -9,6 +9,7 @@
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/page_bridge.hpp"
 #include "platform/gtk/page_recovery.hpp"
+#include "platform/gtk/unlock_keys.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "qvd/text.hpp"
 
@@ -86,6 +87,7 @@ void create_window(const std::shared_ptr<ShellState>& state) {
                    event.payload().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     });
   }
+  watch_unlock_keys(state->window, process_unlock_key_sequence());
   gtk_container_add(GTK_CONTAINER(state->window), GTK_WIDGET(state->view));
   gtk_application_add_window(state->application.get(), GTK_WINDOW(state->window));
   g_signal_connect(state->window, "destroy", G_CALLBACK(on_window_destroyed), state.get());

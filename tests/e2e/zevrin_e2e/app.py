@@ -298,7 +298,7 @@ class App:
     # Keys
 
     def plug(self, name, preset="ctap21", product=None, vid=None, pid=None, serial=None, pin=None, bio=None,
-             bio_samples=None, passkeys=None, request_log=None):
+             bio_samples=None, passkeys=None, request_log=None, log_frames=False):
         """Starts a software key and waits until it can be enumerated. pin: the key's PIN; bio:
         a fingerprint sensor answering "standard", "preview" or "both" bio-enrollment commands;
         bio_samples: what its first captures find, as (sample status, milliseconds until the
@@ -306,7 +306,8 @@ class App:
         discoverable credentials the key starts with, as dicts of rpId, rpName, userName,
         userDisplayName; request_log: a file the key writes, once unplugged, with the CTAP2
         requests it received (a JSON list of objects with "command", and for makeCredential
-        "clientDataHash" in hex and "excludeList", the number of ids)."""
+        "clientDataHash" in hex and "excludeList", the number of ids); log_frames: the key
+        writes down every report it receives (received_frames)."""
         if name in self.keys:
             raise AppError(f"key {name} is plugged already")
         options = {"product": product, "vid": None if vid is None else f"{vid:04x}",
@@ -319,7 +320,20 @@ class App:
             passkey_file = self.root / f"{name}-passkeys.json"
             passkey_file.write_text(json.dumps(passkeys), encoding="utf-8")
             options["passkeys"] = passkey_file
+        if log_frames:
+            options["frame-log"] = self._frame_log(name)
         self.keys[name] = KeyProgram(self.key_program, self.key_folder, name, preset, options, self.log_file)
+
+    def _frame_log(self, name):
+        # Beside the key folder, like the passkey files.
+        return self.root / f"{name}-frames.log"
+
+    def received_frames(self, name):
+        """The 64-byte reports the key plugged with log_frames received so far, in order."""
+        log = self._frame_log(name)
+        if not log.exists():
+            return []
+        return [bytes.fromhex(line) for line in log.read_text(encoding="ascii").splitlines()]
 
     def keep_plugged(self, name):
         """Leaves the key's program running when this run ends: the later run of the same test

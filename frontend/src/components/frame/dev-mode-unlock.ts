@@ -5,7 +5,7 @@ import { appendUnlockKey, isIgnoredUnlockKey } from '../../stores/devMode';
 
 // Installs the listener while the calling component is mounted; answers an
 // operation that forgets what was typed so far.
-export function useDevModeUnlock(onSequenceTyped: () => void): () => void {
+export function useDevModeUnlock(onSequenceTyped: () => void | Promise<void>): () => void {
   let buffer: string[] = [];
 
   function onKeyDown(event: KeyboardEvent): void {
@@ -13,7 +13,7 @@ export function useDevModeUnlock(onSequenceTyped: () => void): () => void {
     if (typeof event.key !== 'string' || isIgnoredUnlockKey(event)) return;
     const progress = appendUnlockKey(buffer, event.key);
     buffer = progress.buffer;
-    if (progress.complete) onSequenceTyped();
+    if (progress.complete) void onSequenceTyped();
   }
 
   onMounted(() => window.addEventListener('keydown', onKeyDown));

@@ -11,6 +11,8 @@ class SecretText {
  public:
   SecretText() = default;
   explicit SecretText(std::string value) : value_(std::move(value)) {}
+  // A copy of `text` made in place: no temporary string is left holding it.
+  static SecretText copy_of(std::string_view text);
   SecretText(const SecretText& other) : value_(other.value_) {}
   SecretText(SecretText&& other) noexcept;
   SecretText& operator=(const SecretText& other);

@@ -23,6 +23,12 @@ SecretText& SecretText::operator=(SecretText&& other) noexcept {
   return *this;
 }
 
+SecretText SecretText::copy_of(std::string_view text) {
+  SecretText secret;
+  secret.value_.assign(text);
+  return secret;
+}
+
 SecretText::~SecretText() { wipe(); }
 
 // Wipes the whole buffer, not only the used part: a short string lives inside the object

@@ -20,7 +20,7 @@ std::optional<SecretText> usable_pin(const OptionalPin& pin) {
   if (!pin) return std::nullopt;
   const std::string_view trimmed = trim_white_space(pin->view());
   if (trimmed.empty()) return std::nullopt;
-  return SecretText(std::string(trimmed));
+  return SecretText::copy_of(trimmed);
 }
 
 Result<ProbedKey> probe_playground_key(DeviceService& service) {
