@@ -25,8 +25,8 @@ qvd::Result<void> store(const std::filesystem::path& file, bool on) {
     return qvd::fail(error.message());
   }
   const std::string_view text = on ? kOn : kOff;
-  return support::write_file_atomically(
-      file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return support::write_file_atomically(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                                        support::LinkAtTarget::write_through);
 }
 
 }  // namespace
