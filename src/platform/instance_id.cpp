@@ -1,22 +1,21 @@
 #include "platform/instance_id.hpp"
 
-#include <fmt/format.h>
-#include <openssl/sha.h>
+#include <glib.h>
 
-#include <array>
+#include <memory>
 
 namespace zo::platform {
 namespace {
 
 // Enough of the folder's hash that two profiles of one user never meet; a bus name element
-// may not start with a digit, hence the letter in front.
+// may not start with a digit, hence the letter in front. GLib's own SHA-256, which has no way
+// to fail that OpenSSL's has (a provider that is not there).
 std::string profile_suffix(const std::filesystem::path& data_folder) {
   const std::string& text = data_folder.native();
-  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data());
-  std::string suffix = ".p";
-  for (std::size_t i = 0; i < 8; ++i) suffix += fmt::format("{:02x}", digest[i]);
-  return suffix;
+  const std::unique_ptr<gchar, decltype(&g_free)> digest(
+      g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(text.data()), text.size()),
+      g_free);
+  return ".p" + std::string(digest.get(), 16);
 }
 
 // One folder, however it is written ("a//b/./c/"), is one profile.
