@@ -1,356 +1,18 @@
 #include "support/strict_json.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "qvd/json.hpp"
-#include "qvd/text.hpp"
+#include "support/strict_json_dom_builder.hpp"
+#include "support/strict_json_locator.hpp"
 
 namespace zo::strict_json {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// nlohmann quotes the last token it read ("…; last read: '<token>'; expected …"), which can be
-// any stretch of the text (an unterminated string of megabytes): only a short prefix is kept.
-std::string with_short_last_read(std::string reason) {
-  constexpr std::string_view kLastRead = "last read: '";
-  const std::size_t start = reason.find(kLastRead);
-  if (start == std::string::npos) return reason;
-  const std::size_t token = start + kLastRead.size();
-  std::size_t end = reason.rfind("'; expected ");
-  if (end == std::string::npos || end < token) end = reason.size() - 1;
-  if (end < token) return reason;
-  return reason.substr(0, token) + qvd::quoted_prefix(std::string_view(reason).substr(token, end - token)) +
-         reason.substr(end);
-}
-
-// nlohmann words its failures "[json.exception.parse_error.101] parse error at line 1, column 7:
-// syntax error ..."; the position is given again in our own form, so only the reason is kept.
-std::string parse_error_reason(const std::string& what) {
-  const std::size_t column = what.find("column ");
-  const std::size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-  if (colon != std::string::npos) return with_short_last_read(what.substr(colon + 2));
-  const std::size_t bracket = what.find("] ");
-  return with_short_last_read(bracket == std::string::npos ? what : what.substr(bracket + 2));
-}
-
-// The DOM as nlohmann's own builder makes it, except that a repeated member is noted (with the
-// object's pointer) before its new value replaces the old one, and nesting is bounded.
-template <class JsonType>
-class DomBuilder {
- public:
-  explicit DomBuilder(std::size_t max_depth) : max_depth_(max_depth) {}
-
-  using number_integer_t = typename JsonType::number_integer_t;
-  using number_unsigned_t = typename JsonType::number_unsigned_t;
-  using number_float_t = typename JsonType::number_float_t;
-  using string_t = typename JsonType::string_t;
-  using binary_t = typename JsonType::binary_t;
-  using object_t = typename JsonType::object_t;
-  using array_t = typename JsonType::array_t;
-
-  bool null() { return keep(nullptr); }
-  bool boolean(bool value) { return keep(value); }
-  bool number_integer(number_integer_t value) { return keep(value); }
-  bool number_unsigned(number_unsigned_t value) { return keep(value); }
-  bool number_float(number_float_t value, const string_t&) { return keep(value); }
-  // The lexer clears its buffer before the next token, so the text can be taken over.
-  bool string(string_t& value) { return keep(std::move(value)); }
-  bool binary(binary_t& value) { return keep(std::move(value)); }
-  bool start_object(std::size_t) { return open(JsonType::value_t::object); }
-  bool start_array(std::size_t) { return open(JsonType::value_t::array); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(string_t& name) {
-    Frame& frame = frames_.back();
-    auto& members = frame.value->template get_ref<object_t&>();
-    auto [member, inserted] = insert_member(members, name);
-    if (!inserted) {
-      repeated_.push_back(RepeatedMember{pointer_to_top(), name});
-      member->second = JsonType();
-    }
-    frame.key = &member->first;
-    slot_ = &member->second;
-    return true;
-  }
-
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
-    failure_offset_ = position;
-    failure_reason_ = parse_error_reason(error.what());
-    return false;
-  }
-
-  bool too_deep() const { return too_deep_; }
-  std::size_t failure_offset() const { return failure_offset_; }
-  const std::string& failure_reason() const { return failure_reason_; }
-  JsonType take_root() { return std::move(root_); }
-  std::vector<RepeatedMember> take_repeated() { return std::move(repeated_); }
-
- private:
-  struct Frame {
-    JsonType* value;
-    // In an object, the name of the member being read. Stays valid while that member is
-    // read: the object gains no member before then.
-    const std::string* key = nullptr;
-  };
-
-  // Looks the name up before a member is made, where the map allows it.
-  static auto insert_member(object_t& members, const string_t& name) {
-    if constexpr (requires { members.try_emplace(name); }) {
-      return members.try_emplace(name);
-    } else {
-      return members.emplace(name, JsonType());
-    }
-  }
-
-  // A scalar value, put in place; the parse goes on.
-  template <class Value>
-  bool keep(Value&& value) {
-    put(std::forward<Value>(value));
-    return true;
-  }
-
-  template <class Value>
-  JsonType* put(Value&& value) {
-    if (frames_.empty()) {
-      root_ = JsonType(std::forward<Value>(value));
-      return &root_;
-    }
-    JsonType& container = *frames_.back().value;
-    if (container.is_array()) {
-      auto& elements = container.template get_ref<array_t&>();
-      elements.emplace_back(std::forward<Value>(value));
-      return &elements.back();
-    }
-    *slot_ = JsonType(std::forward<Value>(value));
-    return slot_;
-  }
-
-  bool open(typename JsonType::value_t kind) {
-    if (frames_.size() >= max_depth_) {
-      too_deep_ = true;
-      return false;
-    }
-    frames_.push_back(Frame{put(kind)});
-    return true;
-  }
-
-  bool close() {
-    frames_.pop_back();
-    return true;
-  }
-
-  Pointer pointer_to_top() const {
-    Pointer pointer;
-    for (std::size_t level = 1; level < frames_.size(); ++level) {
-      const Frame& parent = frames_[level - 1];
-      if (parent.value->is_array()) {
-        pointer.push_back(std::to_string(parent.value->size() - 1));
-      } else {
-        pointer.push_back(*parent.key);
-      }
-    }
-    return pointer;
-  }
-
-  std::size_t max_depth_;
-  JsonType root_;
-  std::vector<Frame> frames_;
-  JsonType* slot_ = nullptr;
-  std::vector<RepeatedMember> repeated_;
-  bool too_deep_ = false;
-  std::size_t failure_offset_ = 0;
-  std::string failure_reason_;
-};
-
-// A character iterator that tells how many characters the parser has taken, so that a second
-// reading of a text can say where an event happened.
-class CountingIterator {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  CountingIterator() = default;
-  CountingIterator(const char* at, std::size_t* taken) : at_(at), taken_(taken) {}
-  reference operator*() const { return *at_; }
-  CountingIterator& operator++() {
-    ++at_;
-    ++*taken_;
-    return *this;
-  }
-  CountingIterator operator++(int) {
-    CountingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
-  bool operator!=(const CountingIterator& other) const { return at_ != other.at_; }
-
- private:
-  const char* at_ = nullptr;
-  std::size_t* taken_ = nullptr;
-};
-
-// The reference tokens of a pointer ("/a~1b/0" gives "a/b", "0").
-std::vector<std::string> pointer_tokens(const Pointer& pointer) {
-  std::vector<std::string> tokens;
-  const std::string text = pointer.to_string();
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('/', start + 1), text.size());
-    std::string token;
-    for (std::size_t i = start + 1; i < end; ++i) {
-      if (text[i] == '~' && i + 1 < end) {
-        token += text[i + 1] == '1' ? '/' : '~';
-        ++i;
-      } else {
-        token += text[i];
-      }
-    }
-    tokens.push_back(std::move(token));
-    start = end;
-  }
-  return tokens;
-}
-
-bool is_number_character(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
-// Reads a text again, following the path of every value, and stops at one event: the end of
-// the value at a pointer, or the second naming of a member in the object at a pointer.
-class Locator {
- public:
-  enum class Target { end_of_value, repeated_name };
-
-  Locator(Target target, const Pointer& at, std::string_view name, const std::size_t* taken, std::string_view text)
-      : target_(target), at_(pointer_tokens(at)), name_(name), taken_(taken), text_(text) {}
-
-  std::optional<std::size_t> found() const { return found_; }
-
-  bool null() { return scalar(false); }
-  bool boolean(bool) { return scalar(false); }
-  bool number_integer(std::int64_t) { return scalar(true); }
-  bool number_unsigned(std::uint64_t) { return scalar(true); }
-  bool number_float(double, const std::string&) { return scalar(true); }
-  bool string(std::string&) { return scalar(false); }
-  bool binary(nlohmann::json::binary_t&) { return scalar(false); }
-  bool start_object(std::size_t) { return open(false); }
-  bool start_array(std::size_t) { return open(true); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(std::string& name) {
-    frames_.back().key = name;
-    if (target_ == Target::repeated_name && name == name_ && path_ == at_ && ++times_named_ == 2) {
-      found_ = *taken_;
-      return false;
-    }
-    return true;
-  }
-
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
- private:
-  struct Frame {
-    bool is_array;
-    std::size_t elements = 0;
-    std::string key;
-  };
-
-  void enter_value() {
-    if (frames_.empty()) return;
-    Frame& parent = frames_.back();
-    path_.push_back(parent.is_array ? std::to_string(parent.elements++) : parent.key);
-  }
-
-  void leave_value() {
-    if (!frames_.empty()) path_.pop_back();
-  }
-
-  bool ends_target() const { return target_ == Target::end_of_value && path_ == at_; }
-
-  // A number is known only once the character after it has been read.
-  std::size_t end_of_number(std::size_t taken) const {
-    if (taken > 0 && taken <= text_.size() && !is_number_character(text_[taken - 1])) return taken - 1;
-    return taken;
-  }
-
-  bool scalar(bool is_number) {
-    enter_value();
-    if (ends_target()) {
-      found_ = is_number ? end_of_number(*taken_) : *taken_;
-      return false;
-    }
-    leave_value();
-    return true;
-  }
-
-  bool open(bool is_array) {
-    enter_value();
-    frames_.push_back(Frame{is_array});
-    return frames_.size() <= kMaxDepth;
-  }
-
-  bool close() {
-    frames_.pop_back();
-    if (ends_target()) {
-      found_ = *taken_;
-      return false;
-    }
-    leave_value();
-    return true;
-  }
-
-  Target target_;
-  std::vector<std::string> at_;
-  std::string name_;
-  const std::size_t* taken_;
-  std::string_view text_;
-  std::vector<Frame> frames_;
-  std::vector<std::string> path_;
-  int times_named_ = 0;
-  std::optional<std::size_t> found_;
-};
-
-std::size_t locate(std::string_view text, Locator::Target target, const Pointer& at, std::string_view name) {
-  std::size_t taken = 0;
-  Locator locator(target, at, name, &taken, text);
-  nlohmann::json::sax_parse(CountingIterator(text.data(), &taken), CountingIterator(text.data() + text.size(), &taken),
-                            &locator);
-  return locator.found().value_or(text.size());
-}
-
-// The position of the first container that opens deeper than `max_depth`.
-std::size_t locate_too_deep(std::string_view text, std::size_t max_depth) {
-  std::size_t depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > max_depth) return i + 1;
-    } else if (c == '}' || c == ']') {
-      if (depth > 0) --depth;
-    }
-  }
-  return text.size();
-}
 
 std::string expected_unsigned(std::uint64_t max) {
   return fmt::format("an integer from 0 to {}", max);
@@ -404,12 +66,15 @@ template <class JsonType>
 std::variant<Document<JsonType>, ParseFault> Document<JsonType>::read(std::string_view text, std::size_t max_depth) {
   if (text.starts_with(kByteOrderMark)) return fault_at(text, 1, "unexpected byte-order mark");
   max_depth = std::min(max_depth, kMaxDepth);
-  DomBuilder<JsonType> builder(max_depth);
-  if (!JsonType::sax_parse(text.begin(), text.end(), &builder)) {
-    if (builder.too_deep()) return fault_at(text, locate_too_deep(text, max_depth), "recursion limit exceeded");
-    return fault_at(text, builder.failure_offset(), builder.failure_reason());
+  auto built = build_dom<JsonType>(text, max_depth);
+  if (auto* fault = std::get_if<DomFault>(&built)) {
+    if (fault->kind == DomFault::Kind::too_deep) {
+      return fault_at(text, locate_too_deep(text, max_depth), "recursion limit exceeded");
+    }
+    return fault_at(text, fault->offset, fault->reason);
   }
-  return Document(text, builder.take_root(), builder.take_repeated());
+  auto& dom = std::get<BuiltDom<JsonType>>(built);
+  return Document(text, std::move(dom.root), std::move(dom.repeated));
 }
 
 template <class JsonType>
@@ -429,14 +94,14 @@ Document<JsonType> Document<JsonType>::without_text(JsonType root) {
 template <class JsonType>
 qvd::Failure Document<JsonType>::fail_after(const Pointer& at, std::string_view description) const {
   if (!text_) return qvd::fail(std::string(description));
-  return qvd::fail(describe_at(*text_, locate(*text_, Locator::Target::end_of_value, at, {}), description));
+  return qvd::fail(describe_at(*text_, locate_end_of_value(*text_, at), description));
 }
 
 template <class JsonType>
 qvd::Failure Document<JsonType>::fail_repeated(const Pointer& object, std::string_view name) const {
   const std::string description = fmt::format("duplicate field `{}`", name);
   if (!text_) return qvd::fail(description);
-  const std::size_t offset = locate(*text_, Locator::Target::repeated_name, object, name);
+  const std::size_t offset = locate_repeated_name(*text_, object, name);
   return qvd::fail(describe_at(*text_, offset, description));
 }
 
